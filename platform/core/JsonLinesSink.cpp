@@ -87,7 +87,7 @@ void JsonLinesSink::run()
         for (const auto &record : batch)
             lines += toJsonLine(record) + '\n';
 
-        if (file.isOpen() && file.size() >= m_maxFileBytes) {
+        if (file.isOpen() && !file.isSequential() && file.size() >= m_maxFileBytes) {
             file.close();
             const QString older = QDir(m_directory).filePath(QStringLiteral("analytics.1.jsonl"));
             QFile::remove(older);
