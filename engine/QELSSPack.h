@@ -15,5 +15,9 @@ struct TuningResult {
 
 class QELSSPack {
 public:
+    // Nearest note of f (Hz), or note -1 outside A0 - 50 cents .. C8 - 50 cents. Pure function.
     static TuningResult getTuningResult(float freq);
+    // The note table: row 0..87 (A0..C8), column 0..5 (-50, -20, -10, 0, +10, +20 cents);
+    // 0 outside the table.
+    static float noteTableValue(int row, int column);
 };
