@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <csignal>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <string>
 #include <typeinfo>
 #include <unistd.h>
@@ -26,7 +29,9 @@ namespace {
 
 // Everything the handlers touch exists before the first crash.
 char g_reportPath[PATH_MAX] = {};
-volatile std::sig_atomic_t g_handling = 0;
+// The thread writing a report; others that crash meanwhile wait for it to end the process.
+std::atomic<bool> g_handling{false};
+std::atomic<pthread_t> g_handlingThread{};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kMaxFrames = 64;
 alignas(16) char g_altStack[64 * 1024];
@@ -73,8 +78,11 @@ void writeNumber(int fd, long long value)
     writeText(fd, digits + i);
 }
 
-// Writes the report; reasonTail is appended after reasonHead on the reason line.
-void writeReport(const char *reasonHead, const char *reasonTail, int sigNumber)
+// Writes the report. ownFrames is how many frames at the top of the stack
+// belong to the capture itself (this function, the handler and, for signals,
+// the kernel's return trampoline); the crash event starts after them.
+__attribute__((noinline)) void writeReport(const char *reasonHead, const char *reasonTail, int sigNumber,
+                                           int ownFrames)
 {
     if (g_reportPath[0] == '\0')
         return;
@@ -94,6 +102,8 @@ void writeReport(const char *reasonHead, const char *reasonTail, int sigNumber)
     writeNumber(fd, static_cast<long long>(std::time(nullptr)));
     writeText(fd, "\npid: ");
     writeNumber(fd, static_cast<long long>(::getpid()));
+    writeText(fd, "\nhandler frames: ");
+    writeNumber(fd, ownFrames);
     writeText(fd, "\nbacktrace:\n");
     void *frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
@@ -111,19 +121,32 @@ void restoreDefault(int sig)
     ::sigaction(sig, &action, nullptr);
 }
 
+// True for the first thread to crash. A later crash on another thread waits
+// for the first report to finish and the process to die; a crash inside the
+// handler itself returns false and takes the default action at once.
+bool claimReport()
+{
+    if (!g_handling.exchange(true)) {
+        g_handlingThread.store(::pthread_self());
+        return true;
+    }
+    if (!::pthread_equal(g_handlingThread.load(), ::pthread_self())) {
+        for (int i = 0; i < 50; ++i)
+            ::usleep(100 * 1000);
+    }
+    return false;
+}
+
 void onFatalSignal(int sig)
 {
-    // A second fault while reporting (or a fault in another thread) goes
-    // straight to the default action.
-    if (g_handling) {
+    if (!claimReport()) {
         restoreDefault(sig);
         ::raise(sig);
         return;
     }
-    g_handling = 1;
     char head[32] = "signal ";
     std::strncat(head, signalName(sig), sizeof head - std::strlen(head) - 1);
-    writeReport(head, nullptr, sig);
+    writeReport(head, nullptr, sig, 3);
     // Die of the same signal once the handler returns (the signal is blocked
     // until then), so exit status and core dumps stay what they would be.
     restoreDefault(sig);
@@ -132,8 +155,7 @@ void onFatalSignal(int sig)
 
 [[noreturn]] void onTerminate()
 {
-    if (!g_handling) {
-        g_handling = 1;
+    if (claimReport()) {
         std::string reason = "uncaught exception";
         if (const std::exception_ptr current = std::current_exception()) {
             if (const std::type_info *type = abi::__cxa_current_exception_type()) {
@@ -158,15 +180,26 @@ void onFatalSignal(int sig)
             if (c == '\n' || c == '\r')
                 c = ' ';
         }
-        writeReport(reason.c_str(), nullptr, 0);
+        writeReport(reason.c_str(), nullptr, 0, 2);
     }
     restoreDefault(SIGABRT);
     std::abort();
 }
 
+// The runtime's own frames between the terminate handler and the throw.
+bool isRuntimeTerminateFrame(const QString &frame)
+{
+    static const char *const names[] = {"_ZSt9terminatev", "__cxxabiv1", "__cxa_throw", "__cxa_rethrow",
+                                        "_Unwind_Resume", "libstdc++"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&frame](const char *name) { return frame.contains(QLatin1String(name)); });
+}
+
 QString frameLines(const QStringList &lines, int from, int count)
 {
     QStringList frames;
+    while (from < lines.size() && isRuntimeTerminateFrame(lines.at(from)))
+        ++from;
     for (int i = from; i < lines.size() && frames.size() < count; ++i) {
         const QString frame = lines.at(i).trimmed();
         if (!frame.isEmpty())
@@ -252,6 +285,7 @@ int CrashCapture::collectPending(AnalyticsRecorder &recorder, const QString &dir
 
         QString reason;
         QString time;
+        int ownFrames = 0;
         int backtraceAt = int(lines.size());
         for (int i = 0; i < lines.size(); ++i) {
             const QString &line = lines.at(i);
@@ -262,6 +296,8 @@ int CrashCapture::collectPending(AnalyticsRecorder &recorder, const QString &dir
                 const qint64 seconds = line.mid(6).trimmed().toLongLong(&ok);
                 if (ok)
                     time = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+            } else if (line.startsWith(QLatin1String("handler frames: "))) {
+                ownFrames = qBound(0, line.mid(16).trimmed().toInt(), 16);
             } else if (line.startsWith(QLatin1String("backtrace:"))) {
                 backtraceAt = i + 1;
                 break;
@@ -272,7 +308,7 @@ int CrashCapture::collectPending(AnalyticsRecorder &recorder, const QString &dir
         QVariantMap params{{QStringLiteral("reason"), reason}};
         if (!time.isEmpty())
             params.insert(QStringLiteral("time"), time);
-        const QString frames = frameLines(lines, backtraceAt, reportedFrames);
+        const QString frames = frameLines(lines, backtraceAt + ownFrames, reportedFrames);
         if (!frames.isEmpty())
             params.insert(QStringLiteral("frames"), frames);
         recorder.event(QStringLiteral("crash"), reason, params);

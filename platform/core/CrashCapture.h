@@ -12,13 +12,15 @@ class AnalyticsRecorder;
 //   reason: signal SIGSEGV (11)      or   reason: uncaught exception std::runtime_error: boom
 //   time: <unix seconds>
 //   pid: <pid>
+//   handler frames: <how many frames at the top belong to the capture itself>
 //   backtrace:
 //   <one frame per line>
 // After writing, the process still dies the way it would have (same signal).
 //
 // On the next start collectPending() records each report found as the event
 // "crash" (label: the reason; parameters "reason", "time" as ISO 8601 UTC and
-// "frames": the first frames) and moves it to the "archive" subfolder, which
+// "frames": the first frames below the capture's own, so the crash site
+// comes first) and moves it to the "archive" subfolder, which
 // keeps the newest maxArchived reports.
 class CrashCapture
 {

@@ -42,15 +42,18 @@ void TestCrashCapture::childCrashIsReportedOnNextStart_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("frame");       // somewhere in the backtrace
+    QTest::addColumn<QString>("crashSite");   // the event's first frame (empty: not checked)
 
-    QTest::addRow("segmentation fault") << "segv" << SIGSEGV << "signal SIGSEGV (11)" << "helperCrashBySegv";
+    QTest::addRow("segmentation fault") << "segv" << SIGSEGV << "signal SIGSEGV (11)" << "helperCrashBySegv"
+                                          << "helperCrashBySegv";
     // The abort() that follows the report must not overwrite it.
     QTest::addRow("uncaught exception")
-        << "throw" << SIGABRT << "uncaught exception std::runtime_error: boom second line" << "helperCrashByThrow";
+        << "throw" << SIGABRT << "uncaught exception std::runtime_error: boom second line" << "helperCrashByThrow"
+        << "helperCrashByThrow";
     // A call to abort() is the last instruction of its caller, whose return
     // address then lies past its end; the library's own frame is named.
-    QTest::addRow("abort") << "abort" << SIGABRT << "signal SIGABRT (6)" << "(abort+";
+    QTest::addRow("abort") << "abort" << SIGABRT << "signal SIGABRT (6)" << "(abort+" << "";
 }
 
 void TestCrashCapture::childCrashIsReportedOnNextStart()
@@ -59,6 +62,7 @@ void TestCrashCapture::childCrashIsReportedOnNextStart()
     QFETCH(int, signal);
     QFETCH(QString, reason);
     QFETCH(QString, frame);
+    QFETCH(QString, crashSite);
 
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -96,6 +100,8 @@ void TestCrashCapture::childCrashIsReportedOnNextStart()
     QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTimeUtc())) < 3600);
     const QStringList frames = event.params.value(QStringLiteral("frames")).toString().split(QLatin1Char('\n'));
     QVERIFY(!frames.isEmpty() && frames.size() <= CrashCapture::reportedFrames);
+    if (!crashSite.isEmpty())
+        QVERIFY2(frames.first().contains(crashSite), qPrintable(frames.join(QLatin1Char('\n'))));
 
     // Reported once: the report moved to the archive.
     QVERIFY(reportsIn(crashDir).isEmpty());
