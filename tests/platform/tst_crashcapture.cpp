@@ -2,9 +2,13 @@
 // Real crashes in a child process, then the next start collects the reports.
 #include "AnalyticsRecorder.h"
 #include "CrashCapture.h"
+#include "JsonLinesSink.h"
+#include "UsageRecording.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +39,7 @@ private slots:
     void childCrashIsReportedOnNextStart();
     void normalExitLeavesNoReport();
     void archiveKeepsNewestReports();
+    void startUpRecordsLastRunsCrashInTheFile();
 };
 
 void TestCrashCapture::childCrashIsReportedOnNextStart_data()
@@ -151,6 +156,30 @@ void TestCrashCapture::archiveKeepsNewestReports()
     QCOMPARE(archived.size(), CrashCapture::maxArchived);
     QVERIFY(!archived.contains(QStringLiteral("crash-1-1000.txt")));
     QVERIFY(archived.contains(QStringLiteral("crash-1-%1.txt").arg(1000 + written - 1)));
+}
+
+void TestCrashCapture::startUpRecordsLastRunsCrashInTheFile()
+{
+    QTemporaryDir home;
+    QProcess child;
+    child.start(QStringLiteral(CRASH_HELPER_PATH), {crashReportDirectory(home.path()), QStringLiteral("segv")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // This process is "the next start".
+    const std::shared_ptr<JsonLinesSink> sink = startUsageRecording(home.path());
+    QVERIFY(sink);
+    sink->flush();
+    QFile file(QDir(home.path()).filePath(QStringLiteral("analytics.jsonl")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+    QCOMPARE(line.value("name").toString(), QStringLiteral("crash"));
+    QCOMPARE(line.value("label").toString(), QStringLiteral("signal SIGSEGV (11)"));
+    QVERIFY(line.value("params").toObject().value("frames").toString().contains("helperCrashBySegv"));
+    // Capture now covers this run, in the same folder.
+    QCOMPARE(QFileInfo(CrashCapture::reportPath()).absolutePath(),
+             QFileInfo(crashReportDirectory(home.path())).absoluteFilePath());
+    AnalyticsRecorder::shared().clearSinks();
 }
 
 QTEST_GUILESS_MAIN(TestCrashCapture)
