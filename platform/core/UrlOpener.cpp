@@ -20,8 +20,6 @@ bool DesktopUrlOpener::canOpenUrl(const QUrl &url) const
         return false;
     static const QStringList known = {QStringLiteral("http"), QStringLiteral("https"),
                                       QStringLiteral("mailto"), QStringLiteral("file")};
-    // Schemes with a handler set through QDesktopServices::setUrlHandler() are
-    // not listed by Qt; those the application registers belong in known.
     return known.contains(url.scheme().toLower());
 }
 

@@ -21,9 +21,9 @@ public:
 };
 
 // The desktop's own handlers (QDesktopServices). canOpenUrl() accepts valid
-// web, mail and file links and any scheme with a handler registered in Qt:
-// store links ("itms-apps:", "market:") are thus refused here, so a list of
-// candidates falls through to its web address.
+// web, mail and file links only: a desktop has no application store, so store
+// links ("itms-apps:", "market:") are refused and a list of candidates falls
+// through to its web address.
 class DesktopUrlOpener final : public UrlOpener
 {
 public:
