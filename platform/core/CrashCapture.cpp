@@ -245,7 +245,9 @@ bool CrashCapture::install(const QString &directory)
     void *warmUp[4];
     ::backtrace(warmUp, 4);
 
-    // A stack overflow leaves no stack for the handler; give it its own.
+    // A stack overflow leaves no stack for the handler; give it its own. The
+    // spare stack serves the installing (UI) thread only, where overflows from
+    // runaway recursion in view code would happen.
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
     stack.ss_sp = g_altStack;
