@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every screen asset at 1x and 2x onto one dark sheet, with its name and natural
 // size, so the whole set can be reviewed at a glance.
-//   contact-sheet OUTPUT.png [SCALE...]   (scales default to 1 2)
+//   contact-sheet OUTPUT.png [--only REGEX] [SCALE...]   (scales default to 1 2)
 
 #include "Fonts.h"
 #include "ImageProvider.h"
@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <algorithm>
@@ -29,13 +30,21 @@ struct Tile {
 
 int main(int argc, char** argv)
 {
+    // A review tool: it never needs a window, so it runs on machines without a display too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        QTextStream(stderr) << "usage: contact-sheet OUTPUT.png [SCALE...]\n";
+        QTextStream(stderr) << "usage: contact-sheet OUTPUT.png [--only REGEX] [SCALE...]\n";
         return 2;
     }
     const QString output = args.takeFirst();
+    QRegularExpression only;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < args.size()) {
+        only.setPattern(args.at(i + 1));
+        args.remove(i, 2);
+    }
     QList<qreal> scales;
     for (const QString& a : args)
         scales << a.toDouble();
@@ -44,6 +53,8 @@ int main(int argc, char** argv)
 
     QList<Tile> tiles;
     for (const QString& name : ImageProvider::names()) {
+        if (!only.pattern().isEmpty() && !only.match(name).hasMatch())
+            continue;
         Tile t{name, {}, {}};
         int w = 0;
         int h = 0;
