@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppHome.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+QString& commandLineHome()
+{
+    static QString dir;
+    return dir;
+}
+
+QString cleanDir(const QString& dir)
+{
+    return QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+}
+
+} // namespace
+
+void AppHome::applyApplicationNames()
+{
+    if (QCoreApplication::organizationName().isEmpty())
+        QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));
+    // Without an application object the name is empty; with one it is the executable's name.
+    if (QCoreApplication::applicationName().isEmpty())
+        QCoreApplication::setApplicationName(QStringLiteral("tavrin-tuner"));
+}
+
+QString AppHome::path()
+{
+    if (!commandLineHome().isEmpty())
+        return commandLineHome();
+    const QString env = qEnvironmentVariable("TAVRIN_HOME");
+    if (!env.isEmpty())
+        return cleanDir(env);
+    applyApplicationNames();
+    return cleanDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString AppHome::documentsPath()
+{
+    const QString dir = path() + QStringLiteral("/Documents");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString AppHome::documentPath(const QString& name) { return documentsPath() + QLatin1Char('/') + name; }
+
+bool AppHome::isOverridden()
+{
+    return !commandLineHome().isEmpty() || !qEnvironmentVariable("TAVRIN_HOME").isEmpty();
+}
+
+void AppHome::setOverride(const QString& dir) { commandLineHome() = dir.isEmpty() ? QString() : cleanDir(dir); }
+
+bool AppHome::takeHomeOption(int& argc, char** argv, QString* error)
+{
+    int out = 0;
+    bool ok = true;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (i > 0 && std::strcmp(arg, "--home") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                if (error)
+                    *error = QStringLiteral("--home needs a directory");
+                ok = false;
+                continue;
+            }
+            setOverride(QString::fromLocal8Bit(argv[++i]));
+            continue;
+        }
+        if (i > 0 && std::strncmp(arg, "--home=", 7) == 0) {
+            if (arg[7] == '\0') {
+                if (error)
+                    *error = QStringLiteral("--home needs a directory");
+                ok = false;
+                continue;
+            }
+            setOverride(QString::fromLocal8Bit(arg + 7));
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    for (int i = out; i < argc; ++i)
+        argv[i] = nullptr;
+    argc = out;
+    return ok;
+}
