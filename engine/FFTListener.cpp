@@ -61,9 +61,13 @@ int FFTListener::captureCallback(const int16_t* samples, int frames)
         processBlock(samples, frames);
         return 0;
     }
-    for (int done = 0; done < frames; done += kBlock) {
-        const int chunk = frames - done < kBlock ? frames - done : kBlock;
+    // Chunks end where the window completes, so none overfills it and no sample is lost.
+    for (int done = 0; done < frames;) {
+        int chunk = frames - done < kBlock ? frames - done : kBlock;
+        if (chunk > kWindow - sampleIndex_)
+            chunk = kWindow - sampleIndex_;
         processBlock(samples + done, chunk);
+        done += chunk;
     }
     return 0;
 }

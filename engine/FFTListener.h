@@ -52,9 +52,12 @@ public:
     // Real-time entry points, called by the audio backend (or a file reader, or a test).
     // The capture callback copies the block into sampleBuffer (its render step), slides the
     // windows, applies the silence gate and, once per 1024 samples, runs the analysis.
-    // Blocks of up to 2048 frames are taken whole, as the intake was designed; longer blocks
-    // do not fit sampleBuffer and are fed in consecutive chunks of at most 1024 frames, so
-    // no sample is dropped. A null pointer or a non-positive count changes nothing.
+    // Blocks of up to 2048 frames are taken whole, as the intake was designed (a block that
+    // overfills the window leaves its tail unwritten). Longer blocks do not fit sampleBuffer
+    // and are fed in consecutive chunks of at most 1024 frames that each end no later than
+    // the point where the window completes, so no sample is dropped and the analyses fall
+    // every 1024 samples as with 1024-frame blocks. A null pointer or a non-positive count
+    // changes nothing.
     int captureCallback(const int16_t* samples, int frames);
     // Writes silence, or the reference tone while playing is set.
     int renderCallback(float* out, int frames);

@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the command after "--" and checks its exit status (EXPECT_RC) and, when OUT_REGEX is
+# not empty, that its standard output matches; a failure exit must also say why on stderr.
+set(_cmd "")
+set(_take OFF)
+math(EXPR _last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${_last})
+  if(_take)
+    list(APPEND _cmd "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(_take ON)
+  endif()
+endforeach()
+execute_process(COMMAND ${_cmd} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT "${rc}" STREQUAL "${EXPECT_RC}")
+  message(FATAL_ERROR "exit status ${rc}, expected ${EXPECT_RC}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(NOT "${EXPECT_RC}" STREQUAL "0" AND "${err}" STREQUAL "")
+  message(FATAL_ERROR "failed without a message on stderr")
+endif()
+if(NOT "${OUT_REGEX}" STREQUAL "" AND NOT "${out}" MATCHES "${OUT_REGEX}")
+  message(FATAL_ERROR "stdout does not match ${OUT_REGEX}:\n${out}")
+endif()
