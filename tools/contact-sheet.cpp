@@ -2,6 +2,7 @@
 // Renders every screen asset at 1x and 2x onto one dark sheet, with its name and natural
 // size, so the whole set can be reviewed at a glance.
 //   contact-sheet OUTPUT.png [--only REGEX] [SCALE...]   (scales default to 1 2)
+//   contact-sheet OUTPUT.png --mock [SCALE]   (the assets put together as on the phone screen)
 
 #include "Fonts.h"
 #include "ImageProvider.h"
@@ -19,6 +20,66 @@ namespace {
 constexpr int kMargin = 12;
 constexpr int kLabel = 16;
 constexpr int kSheetWidth = 1800;
+
+void draw(QPainter& p, const QString& name, QRectF frame, qreal scale, qreal opacity = 1.0)
+{
+    p.setOpacity(opacity);
+    p.drawImage(frame, ImageProvider::render(name, frame.size().toSize(), scale));
+    p.setOpacity(1.0);
+}
+
+// The tuner screen as the design proposes it: A2 played a little flat, six strings in
+// standard tuning with the A string lit, the meter half up, the instrument plugged in.
+QImage mockScreen(qreal scale)
+{
+    QImage screen(QSize(320, 480) * scale, QImage::Format_ARGB32_Premultiplied);
+    screen.setDevicePixelRatio(scale);
+    QPainter p(&screen);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    draw(p, QStringLiteral("bg-tuner.jpg"), {0, 0, 320, 480}, scale);
+    draw(p, QStringLiteral("note_a_y.png"), {100, 52, 100, 120}, scale);
+    draw(p, QStringLiteral("note_sharp_d.png"), {196, 56, 40, 40}, scale);
+    p.setFont(Fonts::font(QStringLiteral("DS-Digital"), 30));
+    p.setPen(QColor::fromRgbF(0.106f, 0.435f, 0.623f));
+    p.drawText(QRectF(200, 120, 40, 44), Qt::AlignCenter, QStringLiteral("2"));
+    draw(p, QStringLiteral("diff_03.png"), {10, 174, 300, 28}, scale);
+    draw(p, QStringLiteral("needle-base.png"), {0, 202, 320, 90}, scale);
+    const qreal needleCentre = 161 - 4.7 * 8;
+    draw(p, QStringLiteral("needle.png"), {needleCentre - 8, 202, 16, 84}, scale);
+    draw(p, QStringLiteral("mode-texture-01.png"), {20, 300, 280, 96}, scale);
+    const char* notes = "EADGBE";
+    const int octaves[] = {2, 2, 3, 3, 3, 4};
+    const int images[] = {5, 6, 7, 8, 8, 9};
+    for (int i = 0; i < 6; ++i) {
+        const qreal x = 20 + 35 + 34 * i;  // picture's left edge in the row
+        draw(p, QString::asprintf("string_%.02d.png", images[i]), {x, 300, 16, 60}, scale);
+        if (i == 1)
+            draw(p, QStringLiteral("string_blur.png"), {x - 7, 303, 20, 49}, scale, 0.7);
+        const QRectF letter(x - 4, 365, 36, 36);
+        p.setFont(Fonts::font(QStringLiteral("DS-Digital"), 20));
+        p.setPen(QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.3f));
+        p.drawText(letter, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("8"));
+        if (i == 1) {
+            const QImage fill = ImageProvider::render(QStringLiteral("texture-text.jpg"), {}, scale);
+            p.setPen(QPen(QBrush(fill), 1));
+        } else {
+            p.setPen(QColor::fromRgbF(0.106f, 0.435f, 0.623f));
+        }
+        p.drawText(letter, Qt::AlignLeft | Qt::AlignVCenter, QString(QChar(notes[i])));
+        p.setFont(Fonts::font(QStringLiteral("Arial"), 9));
+        p.setPen(QColor::fromRgbF(0.106f, 0.435f, 0.623f));
+        p.drawText(QRectF(x + 13, 379, 24, 24), Qt::AlignLeft | Qt::AlignVCenter, QString::number(octaves[i]));
+    }
+    for (int tag = 1; tag <= 9; ++tag) {
+        const QString led = tag <= 5 ? QStringLiteral("input-led-g.png")
+                          : tag <= 8 ? QStringLiteral("input-led-y.png") : QStringLiteral("input-led-r.png");
+        const qreal opacity = tag <= 4 ? 1.0 : tag == 5 ? 0.5 : 0.0;
+        draw(p, led, {10 + 15.6 * (tag - 1), 400 - 6, 20, 80}, scale, opacity);
+    }
+    draw(p, QStringLiteral("input-type-mic.png"), {270, 404, 40, 40}, scale);
+    draw(p, QStringLiteral("input-line.png"), {149, 400 - 26, 260, 350}, scale);
+    return screen;
+}
 
 struct Tile {
     QString name;
@@ -40,6 +101,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString output = args.takeFirst();
+    if (args.value(0) == QLatin1String("--mock")) {
+        const qreal scale = args.size() > 1 ? args.at(1).toDouble() : 2.0;
+        if (!mockScreen(scale > 0 ? scale : 2.0).save(output)) {
+            QTextStream(stderr) << "cannot write " << output << "\n";
+            return 1;
+        }
+        return 0;
+    }
     QRegularExpression only;
     if (const qsizetype i = args.indexOf(QStringLiteral("--only")); i >= 0 && i + 1 < args.size()) {
         only.setPattern(args.at(i + 1));

@@ -46,7 +46,7 @@ def poly(points, fill, extra=""):
 def glow(points, colour, width=3.0, strength=1.0):
     """A soft halo around a shape: wide translucent rounded strokes, widest first."""
     out = []
-    for k, op in ((4.0, 0.06), (3.0, 0.09), (2.0, 0.14), (1.0, 0.22)):
+    for k, op in ((5.0, 0.05), (3.8, 0.08), (2.6, 0.12), (1.5, 0.2), (0.7, 0.3)):
         out.append(f'<polygon points="{pts(points)}" fill="{colour}" fill-opacity="{op * strength:.3f}" '
                    f'stroke="{colour}" stroke-opacity="{op * strength:.3f}" '
                    f'stroke-width="{width * k:.2f}" stroke-linejoin="round"/>')
@@ -59,10 +59,14 @@ def lin(id_, x1, y1, x2, y2, stops):
             f'x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}">{s}</linearGradient>')
 
 
-def rad(id_, cx, cy, r, stops):
+def rad(id_, cx, cy, r, stops, squash=1.0):
+    """A radial gradient; squash < 1 flattens it vertically into an ellipse."""
     s = "".join(f'<stop offset="{o}" stop-color="{c}" stop-opacity="{a}"/>' for o, c, a in stops)
+    shape = ""
+    if squash != 1.0:
+        shape = f' gradientTransform="translate(0 {cy * (1 - squash):.3f}) scale(1 {squash})"'
     return (f'<radialGradient id="{id_}" gradientUnits="userSpaceOnUse" '
-            f'cx="{cx}" cy="{cy}" r="{r}">{s}</radialGradient>')
+            f'cx="{cx}" cy="{cy}" r="{r}"{shape}>{s}</radialGradient>')
 
 
 # ---------------------------------------------------------------- seven segments
@@ -105,15 +109,20 @@ def segment_glyph(char, box, colour, core, ghost=True, glow_width=3.0, uid="s"):
     """A lit segment character: grey ghost segments, lit segments with halo and a bright core."""
     shapes = segment_shapes(*box)
     lit = SEGMENTS[char]
-    body = []
+    x, y, w, h = box[:4]
+    # the light the lit segments throw on the panel around them
+    cx, cy = x + w / 2, y + h / 2
+    reach = min(cx, y + h / 2) - 1  # stays inside the picture, so no edge shows
+    halo = rad(uid + "halo", cx, cy, reach, [(0, colour, 0.24), (0.6, colour, 0.08), (1, colour, 0)])
+    body = [f'<rect x="{cx - reach:.1f}" y="{cy - reach:.1f}" width="{2 * reach:.1f}" '
+            f'height="{2 * reach:.1f}" fill="url(#{uid}halo)"/>']
     if ghost:
         for name, shape in shapes.items():
             if name not in lit:
                 body.append(poly(shape, GHOST[0], f'fill-opacity="{GHOST[1]}"'))
     for name in lit:
         body.append(glow(shapes[name], colour, glow_width))
-    x, y, w, h = box[:4]
-    defs = lin(uid, x, y, x + w * 0.6, y + h, [(0, core, 1), (0.45, colour, 1), (1, colour, 1)])
+    defs = halo + lin(uid, x, y, x + w * 0.6, y + h, [(0, core, 1), (0.45, colour, 1), (1, colour, 1)])
     for name in lit:
         body.append(poly(shapes[name], f"url(#{uid})"))
     return "".join(body), defs
@@ -194,6 +203,10 @@ def band_scale():
                          (x + 5, h - 3), (x, h / 2)]
             if i + 1 == active:
                 defs.append(lin(f"c{i}", x, 3, x + cell * 0.5, h, [(0, core, 1), (0.55, colour, 1), (1, colour, 1)]))
+                defs.append(rad(f"h{i}", x + cell / 2, h / 2, cell / 2 + 6,
+                                [(0, colour, 0.4), (0.5, colour, 0.14), (1, colour, 0)],
+                                squash=(h / 2) / (cell / 2 + 6)))
+                body.append(f'<rect x="{x - 6}" y="0" width="{cell + 12}" height="{h}" fill="url(#h{i})"/>')
                 body.append(glow(shape, colour, 2.5))
                 body.append(poly(shape, f"url(#c{i})"))
             else:
@@ -289,11 +302,17 @@ METALS = {  # dark edge, body, highlight
 }
 
 
+# The string's axis in its 16-point picture; the blur (20 points wide, starting 7 points left
+# of the picture) is centred on the same line, and the note letter below sits under it.
+STRING_CENTRE = 6
+BLUR_CENTRE = STRING_CENTRE + 7
+
+
 def string_picture(number):
     w, h = 16, 60
     t, kind = STRINGS[number]
     dark, mid, light = METALS[kind]
-    x = w / 2 - t / 2
+    x = STRING_CENTRE - t / 2
     defs = lin("metal", x, 0, x + t, 0, [(0, dark, 1), (0.22, light, 1), (0.45, mid, 1), (1, dark, 1)])
     # shadow falls down and right of the string
     body = f'<rect x="{x + 1.5:.2f}" y="0" width="{t:.2f}" height="{h}" fill="#000000" fill-opacity="0.4"/>'
@@ -314,10 +333,11 @@ def string_picture(number):
 def string_blur():
     """The trembling blur around a sounding string: stacked soft ellipses, brightest at the core."""
     w, h = 20, 49
-    body = "".join(f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 * (1 - k * 0.14):.2f}" '
-                   f'ry="{h / 2 * (1 - k * 0.04):.2f}" fill="{CYAN}" fill-opacity="0.13"/>'
+    reach = w - BLUR_CENTRE  # the blur stays inside its frame on the narrow side
+    body = "".join(f'<ellipse cx="{BLUR_CENTRE}" cy="{h / 2}" rx="{reach * (1 - k * 0.14):.2f}" '
+                   f'ry="{h / 2 * (1 - k * 0.04):.2f}" fill="{CYAN}" fill-opacity="0.14"/>'
                    for k in range(6))
-    body += (f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="2.5" ry="{h / 2 - 4}" fill="#e9fcff" '
+    body += (f'<ellipse cx="{BLUR_CENTRE}" cy="{h / 2}" rx="2.5" ry="{h / 2 - 4}" fill="#e9fcff" '
              f'fill-opacity="0.55"/>')
     return svg(w, h, body)
 
@@ -494,24 +514,35 @@ def jack_icon():
 
 
 def cable():
-    """A guitar lead plugged in at the top edge, falling away to the right."""
+    """The instrument lead: a quarter-inch plug pushed leftwards into the input, its cable
+    running off to the right. The plug's axis lies 52 points below the picture's top edge."""
     w, h = 260, 350
-    px = 62  # plug centre
-    defs = lin("sleeve", px - 9, 0, px + 9, 0, [(0, "#30363d", 1), (0.3, "#d9e1e8", 1), (0.6, "#8d979f", 1), (1, "#2a3036", 1)])
-    defs += lin("boot", px - 11, 0, px + 11, 0, [(0, "#050607", 1), (0.3, "#3a4148", 1), (1, "#07090b", 1)])
-    path = f"M {px} 96 C {px} 170 {px + 40} 210 {px + 110} 236 C {px + 160} 254 {px + 180} 300 260 330"
-    body = (f'<path d="{path}" fill="none" stroke="#000000" stroke-opacity="0.45" stroke-width="14" '
-            f'stroke-linecap="round" transform="translate(3,4)"/>'
-            f'<path d="{path}" fill="none" stroke="#15191d" stroke-width="10" stroke-linecap="round"/>'
-            f'<path d="{path}" fill="none" stroke="#4b555e" stroke-width="2" stroke-linecap="round" '
-            f'transform="translate(-2,-1)"/>'
-            # metal sleeve with the tip disappearing into the top edge
-            f'<rect x="{px - 6}" y="0" width="12" height="30" fill="url(#sleeve)"/>'
-            f'<rect x="{px - 9}" y="30" width="18" height="26" rx="2" fill="url(#sleeve)"/>'
-            f'<rect x="{px - 11}" y="56" width="22" height="34" rx="5" fill="url(#boot)"/>'
-            f'<path d="M {px - 6} 90 L {px + 6} 90 L {px + 4} 100 L {px - 4} 100 Z" fill="#0b0d0f"/>'
-            # a cyan ring: the plug is live
-            f'<rect x="{px - 11}" y="60" width="22" height="3" fill="{CYAN}" fill-opacity="0.9"/>')
+    cy = 52
+    defs = lin("metal", 0, cy - 8, 0, cy + 8, [(0, "#2a3036", 1), (0.3, "#e6edf3", 1), (0.6, "#8d979f", 1), (1, "#20262b", 1)])
+    defs += lin("boot", 0, cy - 12, 0, cy + 12, [(0, "#3a4148", 1), (0.35, "#1c2126", 1), (1, "#050607", 1)])
+    defs += lin("lead", 0, cy - 5, 0, cy + 5, [(0, "#4b555e", 1), (0.4, "#1a1f24", 1), (1, "#07090b", 1)])
+    lead = f"M 120 {cy} C 170 {cy} 200 {cy + 6} 230 {cy + 26} C 245 {cy + 36} 252 {cy + 48} 262 {cy + 66}"
+    ridges = "".join(f'<rect x="{x}" y="{cy - 11}" width="2" height="22" fill="#000000" fill-opacity="0.45"/>'
+                     for x in range(70, 104, 6))
+    body = (
+        # drop shadow below and right, light from the upper left
+        f'<path d="M 4 {cy + 4} L 118 {cy + 4}" stroke="#000000" stroke-opacity="0.4" stroke-width="22" stroke-linecap="round"/>'
+        f'<path d="{lead}" fill="none" stroke="#000000" stroke-opacity="0.4" stroke-width="12" '
+        f'stroke-linecap="round" transform="translate(2,4)"/>'
+        f'<path d="{lead}" fill="none" stroke="url(#lead)" stroke-width="10" stroke-linecap="round"/>'
+        f'<path d="{lead}" fill="none" stroke="#5d6872" stroke-opacity="0.8" stroke-width="1.5" '
+        f'stroke-linecap="round" transform="translate(0,-3)"/>'
+        # tip, insulating ring, sleeve
+        f'<path d="M 0 {cy} L 4 {cy - 4.5} L 14 {cy - 4.5} L 14 {cy + 4.5} L 4 {cy + 4.5} Z" fill="url(#metal)"/>'
+        f'<rect x="14" y="{cy - 4.5}" width="4" height="9" fill="#0b0d0f"/>'
+        f'<rect x="18" y="{cy - 5}" width="30" height="10" fill="url(#metal)"/>'
+        f'<rect x="48" y="{cy - 8}" width="14" height="16" rx="2" fill="url(#metal)"/>'
+        # moulded boot with grip ridges and a cyan band: the lead is live
+        f'<rect x="62" y="{cy - 12}" width="50" height="24" rx="6" fill="url(#boot)"/>'
+        f'{ridges}'
+        f'<rect x="62" y="{cy - 12}" width="3" height="24" fill="{CYAN}" fill-opacity="0.9"/>'
+        f'<path d="M 112 {cy - 7} L 124 {cy - 4.5} L 124 {cy + 4.5} L 112 {cy + 7} Z" fill="#0e1114"/>'
+    )
     return svg(w, h, body, defs)
 
 
