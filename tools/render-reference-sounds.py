@@ -19,13 +19,15 @@ FluidR3_GM, Debian package fluid-soundfont-gm, played with fluidsynth):
   * guitar strings: Steel String Guitar (bank 0, program 25)
   * bass strings: Fingered Bass (bank 0, program 33)
   * ukulele strings: Nylon String Guitar (bank 0, program 24)
-  A tuning counts as bass or ukulele when its section title (or its name)
-  says so; otherwise by its range (top string at or below D3: bass; four
-  strings all at or above D3: ukulele; else guitar).
+  A tuning's instrument is the first of "bass", "ukulele" (or "uke") and
+  "guitar" that its section title, name or description contains; the other
+  tunings (banjo, mandolin, bowed and folk strings) have none.
   A note used by several instruments gets one file, from the instrument whose
-  tunings use it most often; a tie goes to guitar, then bass, then ukulele
-  (guitar is the middle of the range and the most common user). A note no
-  shipped tuning uses takes the bass below E2 and the steel guitar from E2 up.
+  tunings use it most often; a tie goes to the instrument in whose home
+  register the note lies (below E2 bass, E2 to B3 guitar, C4 and up ukulele),
+  else to guitar, then bass, then ukulele. A note that
+  only other tunings use, or that no shipped tuning uses, takes the bass
+  below E2 and the steel guitar from E2 up.
 
 How each file is made: the note is played at velocity 100 for 5 s with
 reverb and chorus off (chorus detunes, which a pitch reference must not),
@@ -138,21 +140,15 @@ def record_notes(record):
     return notes
 
 
-def classify(title, notes):
-    text = title.lower()
+def classify(text):
+    text = text.lower()
     if "bass" in text:
         return "bass"
     if "uke" in text or "ukulele" in text:
         return "ukulele"
     if "guitar" in text:
         return "guitar"
-    keys = [midi_number(o, n) for o, n in notes]
-    d3 = midi_number(3, 3)
-    if max(keys) <= d3:
-        return "bass"
-    if len(keys) == 4 and min(keys) >= d3:
-        return "ukulele"
-    return "guitar"
+    return None
 
 
 def tunings_from_table(path):
@@ -174,7 +170,7 @@ def tunings_from_table(path):
                       file=sys.stderr)
                 continue
             name = "%s %s %s" % (title, record.get("name", ""), record.get("desc", ""))
-            found.append((classify(name, notes), notes))
+            found.append((classify(name), notes))
     return found
 
 
@@ -183,19 +179,30 @@ def editor_notes():
     return [(0, 12)] + [(o, n) for o in range(1, 7) for n in range(1, 13)]
 
 
+def home_register(key):
+    midi = midi_number(*key)
+    if midi < midi_number(2, 5):
+        return "bass"
+    return "guitar" if midi < midi_number(4, 1) else "ukulele"
+
+
 def choose_sounds(tunings):
     """{(octave, note): instrument} following the rule in the module doc."""
     uses = {}
     for instrument, notes in tunings:
+        if instrument is None:
+            continue
         for key in set(notes):
             uses.setdefault(key, {}).setdefault(instrument, 0)
             uses[key][instrument] += 1
     chosen = {}
     for key, counts in uses.items():
-        chosen[key] = max(TIE_ORDER, key=lambda i: (counts.get(i, 0), -TIE_ORDER.index(i)))
-    for key in editor_notes():
+        home = home_register(key)
+        chosen[key] = max(TIE_ORDER, key=lambda i: (counts.get(i, 0), i == home,
+                                                    -TIE_ORDER.index(i)))
+    for key in editor_notes() + [k for _, notes in tunings for k in notes]:
         if key not in chosen:
-            chosen[key] = "bass" if midi_number(*key) < midi_number(2, 5) else "guitar"
+            chosen[key] = "bass" if home_register(key) == "bass" else "guitar"
     return chosen
 
 
