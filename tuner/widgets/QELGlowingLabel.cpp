@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QELGlowingLabel.h"
+
+#include <QtGlobal>
+
+QELGlowingLabel::QELGlowingLabel(QPointF position, const QString& text, QObject* parent)
+    : QObject(parent), m_position(position), m_text(text)
+{
+}
+
+void QELGlowingLabel::setText(const QString& text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    emit textChanged();
+}
+
+void QELGlowingLabel::setGlowAlpha(qreal alpha)
+{
+    if (qFuzzyCompare(m_glowAlpha, alpha))
+        return;
+    m_glowAlpha = alpha;
+    emit glowAlphaChanged();
+}
+
+void QELGlowingLabel::setIsHighlight(bool isHighlight)
+{
+    setGlowAlpha(isHighlight ? 1.0 : 0.0);
+    if (m_isHighlight == isHighlight)
+        return;
+    m_isHighlight = isHighlight;
+    emit isHighlightChanged();
+}
+
+void QELGlowingLabel::flash(double seconds)
+{
+    setGlowAlpha(1.0);
+    if (!m_flashTimer) {
+        m_flashTimer = new QTimer(this);
+        m_flashTimer->setSingleShot(true);
+        connect(m_flashTimer, &QTimer::timeout, this, &QELGlowingLabel::flashcallback);
+    }
+    m_flashTimer->start(qMax(0, qRound(seconds * 1000.0)));
+}
+
+void QELGlowingLabel::flashcallback()
+{
+    setGlowAlpha(0.0);
+}
+
+void QELGlowingLabel::feedLight()
+{
+    m_counter = kHoldTicks;
+    setIsHighlight(true);
+    if (!m_feedTimer) {
+        m_feedTimer = new QTimer(this);
+        connect(m_feedTimer, &QTimer::timeout, this, &QELGlowingLabel::feedTimerProc);
+        m_feedTimer->start(kHoldTickMs);
+    }
+}
+
+void QELGlowingLabel::feedTimerProc()
+{
+    if (--m_counter > 0)
+        return;
+    if (m_feedTimer) {
+        m_feedTimer->stop();
+        m_feedTimer->deleteLater();
+        m_feedTimer = nullptr;
+    }
+    setIsHighlight(false);
+}

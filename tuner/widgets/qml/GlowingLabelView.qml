@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Draws a QELGlowingLabel: the "8" ghost, the text unlit and, over it, glowing.
+import QtQuick
+import Tavrin.Widgets
+
+Item {
+    id: root
+    required property QELGlowingLabel label
+    property real renderScale: 1
+    readonly property int glowPad: 6
+
+    x: label.position.x; y: label.position.y
+    width: 36; height: 36
+
+    GlowText {
+        x: -root.glowPad; y: -root.glowPad; width: 36 + 2 * root.glowPad; height: width
+        padding: root.glowPad
+        text: "8"; fontName: "DS-Digital"; pixelSize: 36
+        color: Qt.rgba(0.3, 0.3, 0.3, 0.3)
+        renderScale: root.renderScale
+    }
+    GlowText {
+        objectName: "darkLabel"
+        x: -root.glowPad; y: -root.glowPad; width: 36 + 2 * root.glowPad; height: width
+        padding: root.glowPad
+        text: root.label.text; fontName: "DS-Digital"; pixelSize: 36
+        color: Qt.rgba(0.106, 0.435, 0.623, 1.0)
+        renderScale: root.renderScale
+    }
+    GlowText {
+        objectName: "glowLabel"
+        x: -root.glowPad; y: -root.glowPad; width: 36 + 2 * root.glowPad; height: width
+        padding: root.glowPad
+        text: root.label.text; fontName: "DS-Digital"; pixelSize: 36
+        pattern: "texture-text.jpg"; glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9); glowRadius: 3
+        renderScale: root.renderScale
+        opacity: root.label.glowAlpha
+        Behavior on opacity { NumberAnimation { duration: 400 } }
+    }
+}

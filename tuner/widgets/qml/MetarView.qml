@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Draws a QELMetarView: its nine LEDs at the opacities the meter sets.
+import QtQuick
+import Tavrin.Widgets
+
+Item {
+    id: root
+    required property QELMetarView meter
+    property real renderScale: 1
+
+    Repeater {
+        model: 9
+        Image {
+            required property int index
+            readonly property rect frame: root.meter.ledFrame(index + 1)
+            objectName: "led" + (index + 1)
+            x: frame.x; y: frame.y; width: frame.width; height: frame.height
+            source: "image://assets/" + root.meter.ledImage(index + 1)
+            sourceSize: Qt.size(width * root.renderScale, height * root.renderScale)
+            fillMode: Image.Stretch
+            opacity: root.meter.ledOpacities[index]
+        }
+    }
+}
