@@ -36,16 +36,16 @@ QImage mockScreen(qreal scale)
     screen.setDevicePixelRatio(scale);
     QPainter p(&screen);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    draw(p, QStringLiteral("bg-tuner.jpg"), {0, 0, 320, 480}, scale);
-    draw(p, QStringLiteral("note_a_y.png"), {100, 52, 100, 120}, scale);
-    draw(p, QStringLiteral("note_sharp_d.png"), {196, 56, 40, 40}, scale);
+    draw(p, QStringLiteral("tuner-bg.jpg"), {0, 0, 320, 480}, scale);
+    draw(p, QStringLiteral("note_a_y.png"), {96, 50, 100, 120}, scale);
+    draw(p, QStringLiteral("note_sharp_d.png"), {198, 56, 40, 40}, scale);
     p.setFont(Fonts::font(QStringLiteral("DS-Digital"), 30));
     p.setPen(QColor::fromRgbF(0.106f, 0.435f, 0.623f));
-    p.drawText(QRectF(200, 120, 40, 44), Qt::AlignCenter, QStringLiteral("2"));
-    draw(p, QStringLiteral("diff_03.png"), {10, 174, 300, 28}, scale);
+    p.drawText(QRectF(202, 118, 40, 44), Qt::AlignCenter, QStringLiteral("2"));
+    draw(p, QStringLiteral("diff_03.png"), {10, 172, 300, 28}, scale);
     draw(p, QStringLiteral("needle-base.png"), {0, 202, 320, 90}, scale);
     const qreal needleCentre = 161 - 4.7 * 8;
-    draw(p, QStringLiteral("needle.png"), {needleCentre - 8, 202, 16, 84}, scale);
+    draw(p, QStringLiteral("needle.png"), {needleCentre - 8, 198, 16, 84}, scale);
     draw(p, QStringLiteral("mode-texture-01.png"), {20, 300, 280, 96}, scale);
     const char* notes = "EADGBE";
     const int octaves[] = {2, 2, 3, 3, 3, 4};
@@ -74,10 +74,13 @@ QImage mockScreen(qreal scale)
         const QString led = tag <= 5 ? QStringLiteral("input-led-g.png")
                           : tag <= 8 ? QStringLiteral("input-led-y.png") : QStringLiteral("input-led-r.png");
         const qreal opacity = tag <= 4 ? 1.0 : tag == 5 ? 0.5 : 0.0;
-        draw(p, led, {10 + 15.6 * (tag - 1), 400 - 6, 20, 80}, scale, opacity);
+        draw(p, led, {10 + 15.6 * (tag - 1), 402 - 6, 20, 80}, scale, opacity);
     }
-    draw(p, QStringLiteral("input-type-mic.png"), {270, 404, 40, 40}, scale);
-    draw(p, QStringLiteral("input-line.png"), {149, 400 - 26, 260, 350}, scale);
+    // The input area (y 398, 82 high) clips the lead.
+    p.setClipRect(QRectF(0, 398, 320, 82));
+    draw(p, QStringLiteral("input-line.png"), {149, 398 - 26, 260, 350}, scale);
+    p.setClipping(false);
+    draw(p, QStringLiteral("input-type-mic.png"), {262, 418, 40, 40}, scale);
     return screen;
 }
 

@@ -521,12 +521,13 @@ def cable():
     defs = lin("metal", 0, cy - 8, 0, cy + 8, [(0, "#2a3036", 1), (0.3, "#e6edf3", 1), (0.6, "#8d979f", 1), (1, "#20262b", 1)])
     defs += lin("boot", 0, cy - 12, 0, cy + 12, [(0, "#3a4148", 1), (0.35, "#1c2126", 1), (1, "#050607", 1)])
     defs += lin("lead", 0, cy - 5, 0, cy + 5, [(0, "#4b555e", 1), (0.4, "#1a1f24", 1), (1, "#07090b", 1)])
-    lead = f"M 120 {cy} C 170 {cy} 200 {cy + 6} 230 {cy + 26} C 245 {cy + 36} 252 {cy + 48} 262 {cy + 66}"
+    # the lead leaves the plug, bends down under the input icon's column and falls away
+    lead = f"M 100 {cy} C 122 {cy} 128 {cy + 22} 128 {cy + 60} L 128 {cy + 190} C 128 {cy + 240} 170 {cy + 270} 262 {cy + 284}"
     ridges = "".join(f'<rect x="{x}" y="{cy - 11}" width="2" height="22" fill="#000000" fill-opacity="0.45"/>'
-                     for x in range(70, 104, 6))
+                     for x in range(62, 86, 6))
     body = (
         # drop shadow below and right, light from the upper left
-        f'<path d="M 4 {cy + 4} L 118 {cy + 4}" stroke="#000000" stroke-opacity="0.4" stroke-width="22" stroke-linecap="round"/>'
+        f'<path d="M 4 {cy + 4} L 96 {cy + 4}" stroke="#000000" stroke-opacity="0.4" stroke-width="22" stroke-linecap="round"/>'
         f'<path d="{lead}" fill="none" stroke="#000000" stroke-opacity="0.4" stroke-width="12" '
         f'stroke-linecap="round" transform="translate(2,4)"/>'
         f'<path d="{lead}" fill="none" stroke="url(#lead)" stroke-width="10" stroke-linecap="round"/>'
@@ -535,13 +536,13 @@ def cable():
         # tip, insulating ring, sleeve
         f'<path d="M 0 {cy} L 4 {cy - 4.5} L 14 {cy - 4.5} L 14 {cy + 4.5} L 4 {cy + 4.5} Z" fill="url(#metal)"/>'
         f'<rect x="14" y="{cy - 4.5}" width="4" height="9" fill="#0b0d0f"/>'
-        f'<rect x="18" y="{cy - 5}" width="30" height="10" fill="url(#metal)"/>'
-        f'<rect x="48" y="{cy - 8}" width="14" height="16" rx="2" fill="url(#metal)"/>'
+        f'<rect x="18" y="{cy - 5}" width="24" height="10" fill="url(#metal)"/>'
+        f'<rect x="42" y="{cy - 8}" width="12" height="16" rx="2" fill="url(#metal)"/>'
         # moulded boot with grip ridges and a cyan band: the lead is live
-        f'<rect x="62" y="{cy - 12}" width="50" height="24" rx="6" fill="url(#boot)"/>'
+        f'<rect x="54" y="{cy - 12}" width="38" height="24" rx="6" fill="url(#boot)"/>'
         f'{ridges}'
-        f'<rect x="62" y="{cy - 12}" width="3" height="24" fill="{CYAN}" fill-opacity="0.9"/>'
-        f'<path d="M 112 {cy - 7} L 124 {cy - 4.5} L 124 {cy + 4.5} L 112 {cy + 7} Z" fill="#0e1114"/>'
+        f'<rect x="54" y="{cy - 12}" width="3" height="24" fill="{CYAN}" fill-opacity="0.9"/>'
+        f'<path d="M 92 {cy - 7} L 102 {cy - 4.5} L 102 {cy + 4.5} L 92 {cy + 7} Z" fill="#0e1114"/>'
     )
     return svg(w, h, body, defs)
 
@@ -563,7 +564,7 @@ def main():
         write(f"mode-texture-{n:02d}.svg", mode_texture(n))
     write("texture-text.jpg.svg", text_texture())
     write("startbg.jpg.svg", start_background())
-    write("bg-tuner.jpg.svg", tuner_background())
+    write("tuner-bg.jpg.svg", tuner_background())
     write("bg-tall.jpg.svg", plain_background(320, 568, 2))
     write("bg-tablet.jpg.svg", plain_background(768, 1024, 4))
     for key in "gyr":

@@ -41,7 +41,7 @@ QList<Asset> screenAssets()
     list.append({QStringLiteral("needle-base.png"), {320, 90}});
     list.append({QStringLiteral("texture-text.jpg"), {36, 36}});
     list.append({QStringLiteral("startbg.jpg"), {320, 480}});
-    list.append({QStringLiteral("bg-tuner.jpg"), {320, 480}});
+    list.append({QStringLiteral("tuner-bg.jpg"), {320, 480}});
     list.append({QStringLiteral("bg-tall.jpg"), {320, 568}});
     list.append({QStringLiteral("bg-tablet.jpg"), {768, 1024}});
     return list;
