@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The device layer over PortAudio.
+#include "AudioDriver.h"
+
+#include <portaudio.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// While probing devices the host APIs (ALSA, JACK) print many lines about plugins and servers
+// they did not find. They say nothing useful to a user, so stderr is muted during those calls
+// unless TAVRIN_AUDIO_DEBUG is set.
+class MutedStderr {
+public:
+    MutedStderr()
+    {
+#if defined(__unix__) || defined(__APPLE__)
+        if (std::getenv("TAVRIN_AUDIO_DEBUG"))
+            return;
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+#endif
+    }
+    ~MutedStderr()
+    {
+#if defined(__unix__) || defined(__APPLE__)
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+#endif
+    }
+    MutedStderr(const MutedStderr&) = delete;
+    MutedStderr& operator=(const MutedStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+class PortAudioDriver;
+
+class PortAudioStream final : public AudioStream {
+public:
+    PortAudioStream(PortAudioDriver& driver, AudioBlockCallback callback, void* context)
+        : driver_(driver), callback_(callback), context_(context)
+    {
+    }
+    ~PortAudioStream() override;
+    void adopt(PaStream* stream) { stream_ = stream; }
+
+    bool start(QString* error) override
+    {
+        const PaError err = Pa_StartStream(stream_);
+        if (err != paNoError) {
+            if (error)
+                *error = QString::fromUtf8(Pa_GetErrorText(err));
+            return false;
+        }
+        return true;
+    }
+    void stop() override
+    {
+        if (Pa_IsStreamStopped(stream_) == 0)
+            Pa_AbortStream(stream_);
+    }
+    bool isActive() const override { return Pa_IsStreamActive(stream_) == 1; }
+
+    static int onBlock(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                       PaStreamCallbackFlags, void* userData)
+    {
+        auto* self = static_cast<PortAudioStream*>(userData);
+        self->callback_(self->context_, static_cast<const int16_t*>(input), static_cast<float*>(output),
+                        static_cast<int>(frames));
+        return paContinue;
+    }
+
+private:
+    PortAudioDriver& driver_;
+    PaStream* stream_ = nullptr;
+    AudioBlockCallback callback_;
+    void* context_;
+};
+
+class PortAudioDriver final : public AudioDriver {
+public:
+    PortAudioDriver()
+    {
+        MutedStderr muted;
+        initialised_ = Pa_Initialize() == paNoError;
+    }
+
+    QList<AudioDeviceInfo> devices() const override
+    {
+        QList<AudioDeviceInfo> list;
+        if (!initialised_)
+            return list;
+        const int count = Pa_GetDeviceCount();
+        const PaDeviceIndex defaultIn = Pa_GetDefaultInputDevice();
+        const PaDeviceIndex defaultOut = Pa_GetDefaultOutputDevice();
+        for (int i = 0; i < count; ++i) {
+            const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
+            if (!info)
+                continue;
+            AudioDeviceInfo d;
+            d.index = i;
+            d.name = QString::fromUtf8(info->name);
+            const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
+            d.hostApi = api ? QString::fromUtf8(api->name) : QString();
+            d.maxInputChannels = info->maxInputChannels;
+            d.maxOutputChannels = info->maxOutputChannels;
+            d.defaultSampleRate = info->defaultSampleRate;
+            d.isDefaultInput = i == defaultIn;
+            d.isDefaultOutput = i == defaultOut;
+            list.append(d);
+        }
+        return list;
+    }
+
+    void rescan() override
+    {
+        if (openStreams_ > 0)
+            return;
+        MutedStderr muted;
+        if (initialised_)
+            Pa_Terminate();
+        initialised_ = Pa_Initialize() == paNoError;
+    }
+
+    std::unique_ptr<AudioStream> open(int inputDevice, int outputDevice, AudioBlockCallback callback, void* context,
+                                      QString* error) override
+    {
+        auto fail = [error](const QString& why) {
+            if (error)
+                *error = why;
+            return std::unique_ptr<AudioStream>();
+        };
+        if (!initialised_)
+            return fail(QStringLiteral("The audio system could not be initialised."));
+        if (inputDevice < 0 && outputDevice < 0)
+            return fail(QStringLiteral("No device was given."));
+
+        PaStreamParameters in{};
+        PaStreamParameters out{};
+        if (inputDevice >= 0) {
+            const PaDeviceInfo* info = Pa_GetDeviceInfo(inputDevice);
+            if (!info || info->maxInputChannels < 1)
+                return fail(QStringLiteral("The device has no input."));
+            in.device = inputDevice;
+            in.channelCount = 1;
+            in.sampleFormat = paInt16;
+            in.suggestedLatency = info->defaultLowInputLatency;
+        }
+        if (outputDevice >= 0) {
+            const PaDeviceInfo* info = Pa_GetDeviceInfo(outputDevice);
+            if (!info || info->maxOutputChannels < 1)
+                return fail(QStringLiteral("The device has no output."));
+            out.device = outputDevice;
+            out.channelCount = 1;
+            out.sampleFormat = paFloat32;
+            out.suggestedLatency = info->defaultLowOutputLatency;
+        }
+
+        // The stream object is PortAudio's callback context, so it is made first and given the
+        // PortAudio stream once that is open.
+        auto stream = std::make_unique<PortAudioStream>(*this, callback, context);
+        PaStream* handle = nullptr;
+        PaError err;
+        {
+            MutedStderr muted;
+            err = Pa_OpenStream(&handle, inputDevice >= 0 ? &in : nullptr, outputDevice >= 0 ? &out : nullptr,
+                                kSampleRate, kBlockFrames, paNoFlag, &PortAudioStream::onBlock, stream.get());
+        }
+        if (err != paNoError || !handle)
+            return fail(QString::fromUtf8(Pa_GetErrorText(err)));
+        stream->adopt(handle);
+        ++openStreams_;
+        return stream;
+    }
+
+    void streamClosed() { --openStreams_; }
+
+private:
+    bool initialised_ = false;
+    int openStreams_ = 0;
+};
+
+PortAudioStream::~PortAudioStream()
+{
+    if (!stream_)
+        return;
+    stop();
+    Pa_CloseStream(stream_);
+    driver_.streamClosed();
+}
+
+} // namespace
+
+AudioDriver* AudioDriver::portAudio()
+{
+    static PortAudioDriver* driver = new PortAudioDriver;
+    return driver;
+}
