@@ -28,7 +28,8 @@ public:
     FFTListener(const FFTListener&) = delete;
     FFTListener& operator=(const FFTListener&) = delete;
 
-    // Where live audio comes from; set before listen(). Not owned.
+    // Where live audio comes from; set before listen(). Not owned: the backend must outlive
+    // the listener, whose destructor stops a stream it started.
     void setAudioBackend(AudioBackend* backend);
 
     // Prepares the analysis (setupQueue, setupFFT) and then starts the backend. The analysis

@@ -241,10 +241,10 @@ public:
 
 TEST(Listener, LevelsComeFromTheRunningBackendOnly)
 {
+    FakeBackend backend;  // outlives the listener, which stops it when destroyed
     FFTListener listener;
     EXPECT_FALSE(listener.isListening());
     EXPECT_EQ(listener.averagePower(), 0.0f);  // no backend at all
-    FakeBackend backend;
     listener.setAudioBackend(&backend);
     EXPECT_EQ(listener.averagePower(), 0.0f);  // not started
     listener.stop();                           // not started: does nothing

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the pitch engine benchmarks from a build directory and prints the tables:
+#   bench/engine/run.sh [BUILD_DIR]   (default build/release)
+# 1. cost of one block against three bare FFTW transforms, 2. analyze throughput on a long
+# file, 3. accuracy per octave on synthetic tones.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build/release}
+cmake --build "$build" --target bench_engine engine_accuracy engine_tone_wav tavrin-tuner >/dev/null
+
+echo "## One block on the real-time path"
+json=$(mktemp)
+trap 'rm -f "$json" "${wav:-}"' EXIT
+"$build/bench/engine/bench_engine" --benchmark_format=json --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true >"$json" 2>/dev/null
+python3 - "$json" <<'PY'
+import json, sys
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+def us(name):
+    b = runs[name]
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+    return b["cpu_time"] * scale
+bare = us("BM_ThreeBareTransforms")
+print("| block | CPU µs (median of 5) | ratio to 3 bare transforms |")
+print("|---|---|---|")
+for name, label in [("BM_ThreeBareTransforms", "3 bare FFTW transforms, 8192 points"),
+                    ("BM_LoudBlockMode3", "loud block, tracker mode 3"),
+                    ("BM_LoudBlockNoTracker", "loud block, analysis without tracker"),
+                    ("BM_SilentBlock", "silent block (gated)")]:
+    print(f"| {label} | {us(name):.1f} | {us(name) / bare:.2f} |")
+print(f"\nBlock period (1024 samples at 44100 Hz): 23220 µs")
+PY
+
+echo
+echo "## analyze throughput"
+wav=$(mktemp --suffix=.wav)
+"$build/tests/engine/engine_tone_wav" "$wav" 110 600 44100 1
+python3 - "$build/app/tavrin-tuner" "$wav" <<'PY'
+import resource, subprocess, sys
+before = resource.getrusage(resource.RUSAGE_CHILDREN)
+subprocess.run([sys.argv[1], "analyze", sys.argv[2]], stdout=subprocess.DEVNULL, check=True)
+after = resource.getrusage(resource.RUSAGE_CHILDREN)
+cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+print(f"600 s of 44.1 kHz mono WAV: {cpu:.2f} CPU s, {600 / cpu:.0f} s of audio per CPU second")
+PY
+
+echo
+echo "## Accuracy on synthetic tones (tracker mode 3, one second per note)"
+"$build/bench/engine/engine_accuracy"
