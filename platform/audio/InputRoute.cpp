@@ -5,14 +5,16 @@
 
 bool isInstrumentDeviceName(const QString& deviceName)
 {
-    static const QRegularExpression microphone(QStringLiteral("\\b(mic|microphone|webcam|camera)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression external(
-        QStringLiteral("\\b(usb|line|headset|instrument|inst|guitar|bass|hi-z|interface)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+    using Re = QRegularExpression;
+    static const Re plug(QStringLiteral("\\b(line|headset|instrument|inst|guitar|bass|hi-z|interface)\\b"),
+                         Re::CaseInsensitiveOption);
+    static const Re microphone(QStringLiteral("\\b(mic|microphone|webcam|camera)\\b"), Re::CaseInsensitiveOption);
+    static const Re usb(QStringLiteral("\\busb\\b"), Re::CaseInsensitiveOption);
+    if (plug.match(deviceName).hasMatch())
+        return true;
     if (microphone.match(deviceName).hasMatch())
         return false;
-    return external.match(deviceName).hasMatch();
+    return usb.match(deviceName).hasMatch();
 }
 
 bool routeIsInstrument(const QString& deviceName, InputType override)
