@@ -501,15 +501,17 @@ def mic_icon():
 
 
 def jack_icon():
-    """The instrument input: a quarter-inch plug, tip up."""
+    """The instrument input: a quarter-inch plug, tip to the upper right, lead curling off."""
     w, h = 40, 40
-    defs = lin("metal", 15, 0, 25, 0, [(0, DEEP, 1), (0.3, "#e9fcff", 1), (0.6, CYAN, 1), (1, DEEP, 1)])
-    body = (f'<path d="M 17.5 12 L 17.5 7 C 17.5 5 18.5 3.5 20 3.5 C 21.5 3.5 22.5 5 22.5 7 L 22.5 12 Z" '
-            f'fill="url(#metal)"/>'
-            f'<rect x="17" y="13.5" width="6" height="9" fill="url(#metal)"/>'
-            f'<rect x="14" y="24" width="12" height="12" rx="2.5" fill="{DEEP}"/>'
-            f'<rect x="14.75" y="24.75" width="10.5" height="10.5" rx="2" fill="none" stroke="{CYAN}" stroke-width="1.5"/>'
-            f'<line x1="16" y1="12.75" x2="24" y2="12.75" stroke="{CYAN}" stroke-width="1.5"/>')
+    defs = lin("metal", -5, 0, 5, 0, [(0, DEEP, 1), (0.3, "#e9fcff", 1), (0.6, CYAN, 1), (1, DEEP, 1)])
+    plug = (f'<path d="M -3 -17 C -3 -19.5 -1.7 -21 0 -21 C 1.7 -21 3 -19.5 3 -17 L 3 -13 L -3 -13 Z" fill="url(#metal)"/>'
+            f'<rect x="-3" y="-11.5" width="6" height="9" fill="url(#metal)"/>'
+            f'<rect x="-4.5" y="-2.5" width="9" height="4" rx="1" fill="url(#metal)"/>'
+            f'<rect x="-6" y="1.5" width="12" height="13" rx="3" fill="{DEEP}"/>'
+            f'<rect x="-5.25" y="2.25" width="10.5" height="11.5" rx="2.5" fill="none" stroke="{CYAN}" stroke-width="1.5"/>')
+    lead = (f'<path d="M 0 14.5 C 0 19 -3 20.5 -7 20.5" fill="none" stroke="{CYAN}" stroke-width="2.5" '
+            f'stroke-linecap="round"/>')
+    body = f'<g transform="translate(22 21) rotate(35)">{lead}{plug}</g>'
     return svg(w, h, body, defs)
 
 
