@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <QObject>
 #include <QString>
 
 namespace Fonts {
@@ -20,3 +21,17 @@ QFont font(const QString& name, qreal pointSize);
 bool hasPreferred(const QString& name);
 
 }  // namespace Fonts
+
+// The two families for QML, e.g. as a context property "Fonts":
+//   engine.rootContext()->setContextProperty("Fonts", new FontFamilies(&engine));
+//   Text { font.family: Fonts.dsDigital }
+class FontFamilies : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString dsDigital READ dsDigital CONSTANT FINAL)
+    Q_PROPERTY(QString arial READ arial CONSTANT FINAL)
+
+public:
+    using QObject::QObject;
+    QString dsDigital() const { return Fonts::family(QStringLiteral("DS-Digital")); }
+    QString arial() const { return Fonts::family(QStringLiteral("Arial")); }
+};

@@ -41,6 +41,13 @@ private slots:
         QCOMPARE(QFontInfo(font).family(), Fonts::family(name));
         QCOMPARE(font.pointSizeF(), 36.0);
     }
+
+    void familiesForQml()
+    {
+        FontFamilies families;
+        QCOMPARE(families.property("dsDigital").toString(), QStringLiteral("DSEG7 Classic"));
+        QCOMPARE(families.property("arial").toString(), QStringLiteral("Liberation Sans"));
+    }
 };
 
 QTEST_MAIN(TestFonts)
