@@ -9,7 +9,7 @@ Item {
     property real renderScale: 1
     readonly property int glowPad: 6
 
-    x: label.position.x; y: label.position.y
+    x: label?.position.x ?? 0; y: label?.position.y ?? 0
     width: 36; height: 36
 
     GlowText {
@@ -23,7 +23,7 @@ Item {
         objectName: "darkLabel"
         x: -root.glowPad; y: -root.glowPad; width: 36 + 2 * root.glowPad; height: width
         padding: root.glowPad
-        text: root.label.text; fontName: "DS-Digital"; pixelSize: 36
+        text: root.label?.text ?? ""; fontName: "DS-Digital"; pixelSize: 36
         color: Qt.rgba(0.106, 0.435, 0.623, 1.0)
         renderScale: root.renderScale
     }
@@ -31,10 +31,10 @@ Item {
         objectName: "glowLabel"
         x: -root.glowPad; y: -root.glowPad; width: 36 + 2 * root.glowPad; height: width
         padding: root.glowPad
-        text: root.label.text; fontName: "DS-Digital"; pixelSize: 36
+        text: root.label?.text ?? ""; fontName: "DS-Digital"; pixelSize: 36
         pattern: "texture-text.jpg"; glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9); glowRadius: 3
         renderScale: root.renderScale
-        opacity: root.label.glowAlpha
+        opacity: root.label?.glowAlpha ?? 0
         Behavior on opacity { NumberAnimation { duration: 400 } }
     }
 }

@@ -9,7 +9,7 @@ Item {
     property real renderScale: 1
 
     Repeater {
-        model: 9
+        model: root.meter ? 9 : 0
         Image {
             required property int index
             readonly property rect frame: root.meter.ledFrame(index + 1)
