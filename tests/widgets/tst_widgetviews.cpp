@@ -157,6 +157,16 @@ private slots:
         QVERIFY2(cyanIn(image, litLetter) > 50 && cyanIn(image, unlitLetter) == 0,
                  qPrintable(QString("%1 vs %2").arg(cyanIn(image, litLetter)).arg(cyanIn(image, unlitLetter))));
 
+        // The tablet form: the row doubled, its widgets rendering at content scale 2.
+        for (QObject* label : std::as_const(labels))
+            static_cast<QELStringLabel*>(label)->loadForIPad();
+        root->setTransformOrigin(QQuickItem::TopLeft);
+        root->setScale(2);
+        m_window->resize(520, 220);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QImage doubled = grab(QStringLiteral("string-row-tablet"));
+        QVERIFY(cyanIn(doubled, QRect(2 * litLetter.x(), 2 * litLetter.y(), 56, 60)) > 4 * 50);
+
         // Taken off the screen, the widget's view hides at once.
         static_cast<QELStringLabel*>(labels[0])->removeFromSuperview();
         QVERIFY(!part(root, "imgString", 0)->parentItem()->isVisible());
@@ -190,13 +200,19 @@ private slots:
         RecordingDelegate delegate;
         view.setDelegate(&delegate);
         view.changeStrings(6);
+        // String 0's widget lies under its zone (the row 36 points right of the area); the
+        // area takes the touch, so the string plays once, through the delegate.
+        QELStringLabel label(QPointF(35, 0), QStringLiteral("E"), 1, false, 2, 5, nullptr, &m_services);
         QQuickItem* root = load("            Item {\n"
 "                width: 300; height: 96\n"
+"                Item { x: 36; StringLabelView { label: theLabel } }\n"
 "                StrInteractArea { anchors.fill: parent; view: theView }\n"
-"            }\n", {{"theView", QVariant::fromValue<QObject*>(&view)}}, QSize(300, 96));
+"            }\n", {{"theView", QVariant::fromValue<QObject*>(&view)},
+                    {"theLabel", QVariant::fromValue<QObject*>(&label)}}, QSize(300, 96));
         QVERIFY(root);
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(65, 40));
         QCOMPARE(delegate.played, QList<int>{0});
+        QCOMPARE(label.glowAlpha(), 0.0);
         // A strum to the right across strings 1 and 2, in small steps.
         delegate.played.clear();
         QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(95, 40));

@@ -9,83 +9,94 @@ Item {
     required property QELStringLabel label
     // The screen's content scale; the widget renders at least at its own.
     property real renderScale: 1
-    readonly property real scale_: Math.max(renderScale, label.contentScaleFactor)
+    readonly property real scale_: Math.max(renderScale, label ? label.contentScaleFactor : 1)
     readonly property color unlitColor: Qt.rgba(0.106, 0.435, 0.623, 1.0)
     readonly property color glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9)
     readonly property int glowPad: 6
 
-    x: label.frame.x; y: label.frame.y
-    width: label.frame.width; height: label.frame.height
-    visible: label.inSuperview
+    x: label ? label.frame.x : 0; y: label ? label.frame.y : 0
+    width: 28; height: 96
+    visible: label !== null && label.inSuperview
 
-    Image {
-        objectName: "imgString"
-        x: 7; y: 0; width: 16; height: 60
-        source: "image://assets/" + root.label.stringImage
-        sourceSize: Qt.size(width * root.scale_, height * root.scale_)
-        fillMode: Image.Stretch
+    // The parts exist once a label is set, so no binding ever reads a missing one.
+    Loader {
+        active: root.label !== null
+        sourceComponent: parts
     }
-    Image {
-        objectName: "imgStringBlur"
-        x: 0; y: root.label.blurY; width: 20; height: 49
-        source: "image://assets/string_blur.png"
-        sourceSize: Qt.size(width * root.scale_, height * root.scale_)
-        fillMode: Image.Stretch
-        opacity: root.label.blurAlpha
-        Behavior on opacity { NumberAnimation { duration: root.label.blurFadeMs } }
-    }
-    GlowText {
-        objectName: "backgroundLabel"
-        x: 3 - root.glowPad; y: 65 - root.glowPad; width: 36 + 2 * root.glowPad; height: width
-        padding: root.glowPad
-        text: "8"; fontName: "DS-Digital"; pixelSize: 36
-        color: Qt.rgba(0.3, 0.3, 0.3, 0.3)
-        renderScale: root.scale_
-    }
-    GlowText {
-        objectName: "darkLabel"
-        x: 3 - root.glowPad; y: 65 - root.glowPad; width: 36 + 2 * root.glowPad; height: width
-        padding: root.glowPad
-        text: root.label.noteText; fontName: "DS-Digital"; pixelSize: 36
-        color: root.unlitColor
-        renderScale: root.scale_
-    }
-    GlowText {
-        objectName: "glowingLable"
-        x: 3 - root.glowPad; y: 65 - root.glowPad; width: 36 + 2 * root.glowPad; height: width
-        padding: root.glowPad
-        text: root.label.noteText; fontName: "DS-Digital"; pixelSize: 36
-        pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
-        renderScale: root.scale_
-        opacity: root.label.glowAlpha
-        Behavior on opacity { NumberAnimation { duration: 400 } }
-    }
-    GlowText {
-        objectName: "darkSharp"
-        visible: root.label.hasSharp
-        x: 19 - root.glowPad; y: 60 - root.glowPad; width: 24 + 2 * root.glowPad; height: width
-        padding: root.glowPad
-        text: "#"; fontName: "DS-Digital"; pixelSize: 12
-        color: root.unlitColor
-        renderScale: root.scale_
-    }
-    GlowText {
-        objectName: "glowingSharp"
-        visible: root.label.hasSharp
-        x: 19 - root.glowPad; y: 60 - root.glowPad; width: 24 + 2 * root.glowPad; height: width
-        padding: root.glowPad
-        text: "#"; fontName: "DS-Digital"; pixelSize: 12
-        pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
-        renderScale: root.scale_
-        opacity: root.label.glowAlpha
-        Behavior on opacity { NumberAnimation { duration: 400 } }
-    }
-    GlowText {
-        objectName: "darkOct"
-        x: 20; y: 79; width: 24; height: 24
-        text: root.label.octText; fontName: "Arial"; pixelSize: 12
-        color: root.unlitColor
-        renderScale: root.scale_
+
+    Component {
+        id: parts
+        Item {
+            Image {
+                objectName: "imgString"
+                x: 7; y: 0; width: 16; height: 60
+                source: "image://assets/" + root.label.stringImage
+                sourceSize: Qt.size(width * root.scale_, height * root.scale_)
+                fillMode: Image.Stretch
+            }
+            Image {
+                objectName: "imgStringBlur"
+                x: 0; y: root.label.blurY; width: 20; height: 49
+                source: "image://assets/string_blur.png"
+                sourceSize: Qt.size(width * root.scale_, height * root.scale_)
+                fillMode: Image.Stretch
+                opacity: root.label.blurAlpha
+                Behavior on opacity { NumberAnimation { duration: root.label.blurFadeMs } }
+            }
+            GlowText {
+                objectName: "backgroundLabel"
+                x: 3 - root.glowPad; y: 65 - root.glowPad; width: 36 + 2 * root.glowPad; height: width
+                padding: root.glowPad
+                text: "8"; fontName: "DS-Digital"; pixelSize: 36
+                color: Qt.rgba(0.3, 0.3, 0.3, 0.3)
+                renderScale: root.scale_
+            }
+            GlowText {
+                objectName: "darkLabel"
+                x: 3 - root.glowPad; y: 65 - root.glowPad; width: 36 + 2 * root.glowPad; height: width
+                padding: root.glowPad
+                text: root.label.noteText; fontName: "DS-Digital"; pixelSize: 36
+                color: root.unlitColor
+                renderScale: root.scale_
+            }
+            GlowText {
+                objectName: "glowingLable"
+                x: 3 - root.glowPad; y: 65 - root.glowPad; width: 36 + 2 * root.glowPad; height: width
+                padding: root.glowPad
+                text: root.label.noteText; fontName: "DS-Digital"; pixelSize: 36
+                pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
+                renderScale: root.scale_
+                opacity: root.label.glowAlpha
+                Behavior on opacity { NumberAnimation { duration: 400 } }
+            }
+            GlowText {
+                objectName: "darkSharp"
+                visible: root.label.hasSharp
+                x: 19 - root.glowPad; y: 60 - root.glowPad; width: 24 + 2 * root.glowPad; height: width
+                padding: root.glowPad
+                text: "#"; fontName: "DS-Digital"; pixelSize: 12
+                color: root.unlitColor
+                renderScale: root.scale_
+            }
+            GlowText {
+                objectName: "glowingSharp"
+                visible: root.label.hasSharp
+                x: 19 - root.glowPad; y: 60 - root.glowPad; width: 24 + 2 * root.glowPad; height: width
+                padding: root.glowPad
+                text: "#"; fontName: "DS-Digital"; pixelSize: 12
+                pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
+                renderScale: root.scale_
+                opacity: root.label.glowAlpha
+                Behavior on opacity { NumberAnimation { duration: 400 } }
+            }
+            GlowText {
+                objectName: "darkOct"
+                x: 20; y: 79; width: 24; height: 24
+                text: root.label.octText; fontName: "Arial"; pixelSize: 12
+                color: root.unlitColor
+                renderScale: root.scale_
+            }
+        }
     }
 
     // The widget's own tap and swipe both play the string.
