@@ -35,14 +35,14 @@ PY
 echo
 echo "## analyze throughput"
 wav=$(mktemp --suffix=.wav)
-"$build/tests/engine/engine_tone_wav" "$wav" 110 600 44100 1
+"$build/tests/engine/engine_tone_wav" "$wav" 110 600 44100 1 0  # a held note: every block analysed
 python3 - "$build/app/tavrin-tuner" "$wav" <<'PY'
 import resource, subprocess, sys
 before = resource.getrusage(resource.RUSAGE_CHILDREN)
 subprocess.run([sys.argv[1], "analyze", sys.argv[2]], stdout=subprocess.DEVNULL, check=True)
 after = resource.getrusage(resource.RUSAGE_CHILDREN)
 cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-print(f"600 s of 44.1 kHz mono WAV: {cpu:.2f} CPU s, {600 / cpu:.0f} s of audio per CPU second")
+print(f"600 s held A2, 44.1 kHz mono WAV: {cpu:.2f} CPU s, {600 / cpu:.0f} s of audio per CPU second")
 PY
 
 echo

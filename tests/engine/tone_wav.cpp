@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes a test tone file: tone_wav OUT.wav FREQ SECONDS [RATE] [CHANNELS]. A plucked-string
-// like tone (five harmonics, slow decay), the same on every channel, 16-bit PCM.
+// Writes a test tone file: tone_wav OUT.wav FREQ SECONDS [RATE] [CHANNELS] [DECAY]. A plucked-
+// string like tone (five harmonics, decaying by DECAY per second, 0.5 unless given; 0 holds
+// the note), the same on every channel, 16-bit PCM.
 #include <sndfile.h>
 
 #include <cmath>
@@ -12,13 +13,14 @@
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s OUT.wav FREQ SECONDS [RATE] [CHANNELS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.wav FREQ SECONDS [RATE] [CHANNELS] [DECAY]\n", argv[0]);
         return 1;
     }
     const double freq = std::atof(argv[2]);
     const double seconds = std::atof(argv[3]);
     const int rate = argc > 4 ? std::atoi(argv[4]) : 44100;
     const int channels = argc > 5 ? std::atoi(argv[5]) : 1;
+    const double decay = argc > 6 ? std::atof(argv[6]) : 0.5;
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -35,7 +37,7 @@ int main(int argc, char** argv)
         double v = 0.0;
         for (int h = 1; h <= 5; ++h)
             v += std::sin(2.0 * std::numbers::pi * freq * h * t) / h;
-        v *= 0.4 * std::exp(-0.5 * t);
+        v *= 0.4 * std::exp(-decay * t);
         for (auto& s : frame)
             s = static_cast<float>(v);
         sf_writef_float(file, frame.data(), 1);
