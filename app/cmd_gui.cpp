@@ -1,4 +1,294 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The tuner window: no sub-command. Wires the real services to the application delegate and
+// offers the demo and test switches (--input FILE, --screenshot PATH, --dump-state).
 #include "Commands.h"
+
+#include "AnalyticsRecorder.h"
+#include "AppHome.h"
+#include "AudioInput.h"
+#include "BaseUtils.h"
+#include "DefaultsStore.h"
+#include "DeviceLayout.h"
+#include "FFTListener.h"
+#include "FileAudioSource.h"
+#include "Fonts.h"
+#include "ImageProvider.h"
+#include "InputRoute.h"
+#include "JsonLinesSink.h"
+#include "NotificationCenter.h"
+#include "PlatformServices.h"
+#include "QELAppDelegate.h"
+#include "QELStringLabel.h"
+#include "SoundPlayer.h"
+#include "UrlOpener.h"
+#include "UsageRecording.h"
+#include "WidgetServices.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
 #include <cstdio>
-int runGui(int, char**) { std::fprintf(stderr, "the tuner window is not built yet\n"); return 1; }
+#include <cstdlib>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Tavrin_TunerPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrin_WidgetsPlugin)
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tavrin-tuner [OPTIONS]\n"
+    "Opens the tuner window.\n\n"
+    "  --device phone|tall|tablet   window form (default: chosen from the screen's size)\n"
+    "  --input FILE                 tune an audio file, looped in real time, instead of a device\n"
+    "  --input-type mic|instrument|auto\n"
+    "                               treat the input as the microphone (quiet signals are cut\n"
+    "                               harder) or an instrument lead; auto follows the route\n"
+    "  --home DIR                   keep preferences and user files under DIR\n"
+    "  --screenshot PATH            render the window after --after seconds (default 2) into\n"
+    "                               a PNG and exit; works without a display\n"
+    "  --after SECONDS              delay before the screenshot\n"
+    "  --dump-state                 with --screenshot: print the screen's state as JSON\n"
+    "  --help                       this text\n\n"
+    "Without a display: QT_QPA_PLATFORM=offscreen tavrin-tuner --screenshot out.png, or run the\n"
+    "window under xvfb-run. Without a microphone the tuner still runs, with a dark meter and no\n"
+    "note; use --input FILE to tune a recording.\n";
+
+// The route of a file input: a lead plugged in, unless the user says it is the microphone.
+class FileRoute final : public InputRoute {
+public:
+    explicit FileRoute(bool microphone) : m_microphone(microphone) {}
+    QString routeName() const override
+    {
+        return m_microphone ? QStringLiteral("File as Microphone") : QStringLiteral("File Input");
+    }
+
+private:
+    bool m_microphone;
+};
+
+// The device's route as the screen reads it: the audio layer decides (with the user's
+// override) whether the input is an instrument; the screen only sees the name.
+class DeviceRoute final : public InputRoute {
+public:
+    explicit DeviceRoute(AudioInput& input) : m_input(input) {}
+    QString routeName() const override
+    {
+        const QString name = m_input.routeName();
+        if (m_input.routeIsInstrument())
+            return name.endsWith(QStringLiteral("Microphone")) ? name + QStringLiteral(" (instrument)") : name;
+        return name.endsWith(QStringLiteral("Microphone")) ? name : name + QStringLiteral(" Microphone");
+    }
+
+private:
+    AudioInput& m_input;
+};
+
+bool hasDisplay()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+        || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+QJsonObject screenState(const QELViewController& vc, qint64 firstFrameMs)
+{
+    QJsonArray strings;
+    for (QELStringLabel* label : vc.stringWidgets()) {
+        strings.append(QJsonObject{{"tag", label->tag()},
+                                   {"iString", label->iString()},
+                                   {"x", label->frame().x() + 7},
+                                   {"lit", label->isHighlight()}});
+    }
+    return QJsonObject{
+        {"noteImage", vc.noteImage()},
+        {"sharpImage", vc.sharpImage()},
+        {"diffImage", vc.diffImage()},
+        {"octave", vc.octaveText()},
+        {"needleOpacity", vc.needleOpacity()},
+        {"highlightOpacity", vc.highlightOpacity()},
+        {"needleCenterX", vc.needleCenterX()},
+        {"inputTypeImage", vc.inputTypeImage()},
+        {"flagIsInput", vc.flagIsInput()},
+        {"tuning", vc.tuningName()},
+        {"tab", vc.currentTab()},
+        {"theFreq", double(FFTListener::sharedListener()->theFreq())},
+        {"firstFrameMs", double(firstFrameMs)},
+        {"strings", strings},
+    };
+}
+
+} // namespace
+
+int runGui(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
+    QString homeError;
+    if (!AppHome::takeHomeOption(argc, argv, &homeError)) {
+        std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(homeError));
+        return 2;
+    }
+    bool wantsScreenshot = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h" || a == "--help-window") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--screenshot" || a.startsWith("--screenshot="))
+            wantsScreenshot = true;
+    }
+    // A screenshot needs no screen: render offscreen unless a platform was chosen.
+    if (wantsScreenshot && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!hasDisplay()) {
+        std::fputs("tavrin-tuner: no display found. Run the window under xvfb-run, or render it\n"
+                   "offscreen: QT_QPA_PLATFORM=offscreen tavrin-tuner --screenshot out.png\n",
+                   stderr);
+        return 1;
+    }
+
+    QGuiApplication app(argc, argv);
+    AppHome::applyApplicationNames();
+
+    QCommandLineParser parser;
+    parser.addOption({"device", "window form", "FORM"});
+    parser.addOption({"input", "audio file", "FILE"});
+    parser.addOption({"input-type", "mic, instrument or auto", "TYPE", "auto"});
+    parser.addOption({"screenshot", "PNG path", "PATH"});
+    parser.addOption({"after", "seconds before the screenshot", "SECONDS", "2"});
+    parser.addOption({"dump-state", "print the screen's state as JSON"});
+    if (!parser.parse(app.arguments()) || !parser.positionalArguments().isEmpty()) {
+        const QString why = parser.errorText().isEmpty()
+            ? QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().value(0))
+            : parser.errorText();
+        std::fprintf(stderr, "tavrin-tuner: %s\n\n%s", qPrintable(why), kUsage);
+        return 2;
+    }
+
+    std::optional<DeviceForm> form;
+    if (parser.isSet("device")) {
+        form = parseDeviceForm(parser.value("device"));
+        if (!form) {
+            std::fprintf(stderr, "tavrin-tuner: --device takes phone, tall or tablet\n");
+            return 2;
+        }
+    }
+    InputType inputType = InputType::Auto;
+    if (!parseInputType(parser.value("input-type"), &inputType)) {
+        std::fprintf(stderr, "tavrin-tuner: --input-type takes mic, instrument or auto\n");
+        return 2;
+    }
+    bool afterOk = false;
+    const double afterSeconds = parser.value("after").toDouble(&afterOk);
+    if (!afterOk || afterSeconds < 0) {
+        std::fprintf(stderr, "tavrin-tuner: --after takes a number of seconds\n");
+        return 2;
+    }
+
+    const QString home = AppHome::path();
+    const std::shared_ptr<JsonLinesSink> usageSink = startUsageRecording(home);
+
+    DefaultsStore& defaults = DefaultsStore::standard();
+    BaseUtils::prepareDefaults(defaults);  // before the store exists: keeps the user's files
+
+    FFTListener* listener = FFTListener::sharedListener();
+    std::unique_ptr<FileAudioSource> fileSource;
+    std::unique_ptr<InputRoute> route;
+    if (parser.isSet("input")) {
+        fileSource = std::make_unique<FileAudioSource>();
+        QString error;
+        if (!fileSource->load(parser.value("input"), &error)) {
+            std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(error));
+            return 1;
+        }
+        listener->setAudioBackend(fileSource.get());
+        route = std::make_unique<FileRoute>(inputType == InputType::Mic);
+    } else {
+        AudioInput* input = AudioInput::shared();
+        input->setInputType(inputType);
+        listener->setAudioBackend(input);
+        route = std::make_unique<DeviceRoute>(*input);
+    }
+
+    // The string widgets play their reference sounds through the shared player and read the
+    // listener's level.
+    SoundPlayerAdapter<SoundPlayer> player(SoundPlayer::shared());
+    WidgetServices widgetServices;
+    widgetServices.player = &player;
+    WidgetServices::setShared(widgetServices);
+
+    ListenerPitchSource pitch(*listener);
+    StoreTunings tunings;
+    DefaultsPreferences prefs(defaults);
+    RecorderUsage usage(AnalyticsRecorder::shared());
+    CenterNotifications notifications(*NotificationCenter::defaultCenter());
+    DesktopUrlOpener urlOpener;
+
+    QELAppDelegate::Services services;
+    services.recorder = &AnalyticsRecorder::shared();
+    services.notifications = NotificationCenter::defaultCenter();
+    services.urlOpener = &urlOpener;
+    services.startListener = [listener] { listener->listen(); };
+    services.controller.pitch = &pitch;
+    services.controller.route = route.get();
+    services.controller.tunings = &tunings;
+    services.controller.prefs = &prefs;
+    services.controller.usage = &usage;
+    services.controller.notifications = &notifications;
+    services.controller.imageExists = &ImageProvider::exists;
+    services.controller.highDensityScreen = app.primaryScreen() && app.primaryScreen()->devicePixelRatio() > 1.0;
+    services.prepareEngine = [](QQmlApplicationEngine& engine) { ImageProvider::installInto(engine); };
+
+    if (!form) {
+        const QScreen* screen = app.primaryScreen();
+        form = chooseDeviceForm(screen ? screen->availableSize() : QSize(320, 480));
+    }
+
+    QELAppDelegate delegate(services);
+    if (!delegate.didFinishLaunching(*form)) {
+        std::fprintf(stderr, "tavrin-tuner: the window could not be created\n");
+        return 1;
+    }
+
+    qint64 firstFrameMs = -1;
+    QQuickWindow* window = delegate.window();
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&firstFrameMs, &sinceStart] {
+        if (firstFrameMs < 0)
+            firstFrameMs = sinceStart.elapsed();
+    });
+
+    int status = 0;
+    if (parser.isSet("screenshot")) {
+        const QString path = parser.value("screenshot");
+        const bool dump = parser.isSet("dump-state");
+        QTimer::singleShot(int(afterSeconds * 1000), &app, [&, path, dump] {
+            const QImage image = window->grabWindow();
+            if (image.isNull() || !image.save(path, "PNG")) {
+                std::fprintf(stderr, "tavrin-tuner: could not write the screenshot %s\n", qPrintable(path));
+                status = 1;
+            }
+            if (dump) {
+                const QJsonObject state = screenState(*delegate.viewController(), firstFrameMs);
+                std::printf("%s\n", QJsonDocument(state).toJson(QJsonDocument::Compact).constData());
+                std::fflush(stdout);
+            }
+            app.quit();
+        });
+    }
+    const int rc = app.exec();
+    listener->stop();
+    if (usageSink)
+        usageSink->flush();
+    return status != 0 ? status : rc;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The small interfaces through which the tuner screen reaches the rest of the system. The
+// application wires them to the real services (PlatformServices.h); tests pass stand-ins.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class QObject;
+
+// The pitch side of the shared listener: the latest stable frequency and the two values the
+// screen sets on it.
+class PitchSource {
+public:
+    virtual ~PitchSource() = default;
+    virtual float theFreq() const = 0;           // Hz, 0 = no stable pitch
+    virtual void setThread(int threshold) = 0;   // silence threshold of the gate
+    virtual void setTuningMode(int mode) = 0;    // tracker selection
+};
+
+// The current audio route. A name ending in "Microphone" is the built-in microphone, any
+// other name an instrument (line or headset) input.
+class InputRoute {
+public:
+    virtual ~InputRoute() = default;
+    virtual QString routeName() const = 0;
+};
+
+// The tuning tables, fetched anew on every use (the store may change between two calls).
+class TuningSource {
+public:
+    virtual ~TuningSource() = default;
+    virtual QVariantList tunings() const = 0;        // presets: sections of tuning records
+    virtual QVariantList customTunings() const = 0;  // custom tunings: sections of records
+    virtual QVariantList favorites() const = 0;      // entries {"sec", "row"} naming a preset
+};
+
+// The per-user preferences.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+    virtual QVariant value(const QString& key) const = 0;  // invalid when absent
+    virtual void setValue(const QString& key, const QVariant& value) = 0;
+    virtual void flush() = 0;
+};
+
+// Usage analytics. Recording never blocks and never fails visibly.
+class UsageRecorder {
+public:
+    virtual ~UsageRecorder() = default;
+    virtual void event(const QString& name) = 0;
+    // An event with a label; params carries the parameter dictionary sent with it.
+    virtual void event(const QString& name, const QString& label, const QVariantMap& params) = 0;
+    virtual void beginPageVisit(const QString& page) = 0;
+    virtual void endPageVisit(const QString& page) = 0;
+    virtual void pageView(const QString& page) = 0;
+    virtual void trackPageViews(const QString& container, int index) = 0;
+};
+
+// Named notifications with string-keyed dictionaries, delivered on the UI thread.
+class NotificationSource {
+public:
+    virtual ~NotificationSource() = default;
+    // Calls handler for every notification of that name until receiver is destroyed.
+    virtual void observe(const QString& name, QObject* receiver,
+                         std::function<void(const QVariantMap&)> handler) = 0;
+};

@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The 320 x 480 tuner panel. Every value comes from the controller; this file lays the views
+// out and animates their changes with the durations the screen's behaviour names.
+import QtQuick
+import Tavrin.Widgets
+
+Item {
+    id: root
+
+    required property QtObject controller
+    // Pixels per point the pictures are rendered at (2 or 4 in the tablet form).
+    readonly property real renderScale: controller.contentScale
+
+    width: 320
+    height: 480
+
+    function asset(name) { return name === "" ? "" : "image://assets/" + name }
+
+    component Picture: Image {
+        property string name
+        source: root.asset(name)
+        sourceSize: Qt.size(width * root.renderScale, height * root.renderScale)
+        fillMode: Image.Stretch
+        smooth: true
+    }
+
+    Picture {
+        id: viewMainBackground
+        anchors.fill: parent
+        name: "tuner-bg.jpg"
+    }
+
+    Item {
+        id: viewMain
+        objectName: "viewMain"
+        anchors.fill: parent
+
+        // Header: the tuning and the way to the tuning screens; about and share on the right.
+        MouseArea {
+            id: tuningButton
+            objectName: "tuningButton"
+            x: 8; y: 6; width: 226; height: 34
+            onClicked: root.controller.showModeSlectionView()
+            Rectangle {
+                anchors.fill: parent
+                radius: 8
+                color: tuningButton.pressed ? "#16222c" : "#0d1318"
+                border.color: "#1b6f9f"
+                border.width: 1.5
+            }
+            GlowText {
+                x: 6; y: 0; width: parent.width - 30; height: parent.height
+                padding: 6
+                text: root.controller.tuningName
+                fontName: "Arial"
+                pixelSize: 15
+                color: "#bfefff"
+                glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.5)
+                glowRadius: 2
+                renderScale: root.renderScale
+            }
+            Text {
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u25BE"
+                color: "#00c1ff"
+                font.pixelSize: 14
+            }
+        }
+        Row {
+            id: outreachButtons
+            objectName: "outreachButtons"
+            x: 244; y: 6; height: 34
+            spacing: 6
+            // Share buttons: shown only for services this system offers (none yet).
+            Repeater {
+                model: 0
+                delegate: Item { width: 0; height: 0 }
+            }
+            Rectangle {
+                id: aboutButton
+                objectName: "aboutButton"
+                width: 34; height: 34; radius: 17
+                color: "#0d1318"
+                border.color: "#1b6f9f"
+                border.width: 1.5
+                Text {
+                    anchors.centerIn: parent
+                    text: "i"
+                    color: "#00c1ff"
+                    font.family: "Liberation Sans"
+                    font.pixelSize: 18
+                    font.bold: true
+                }
+            }
+        }
+
+        // The note: letter, sharp sign and octave.
+        Picture {
+            id: imgPickNote
+            objectName: "imgPickNote"
+            x: 96; y: 50; width: 100; height: 120
+            name: root.controller.noteImage
+        }
+        Picture {
+            id: imgPickSharp
+            objectName: "imgPickSharp"
+            x: 198; y: 56; width: 40; height: 40
+            name: root.controller.sharpImage
+        }
+        GlowText {
+            id: lblTuningOct
+            objectName: "lblTuningOct"
+            x: 196; y: 116; width: 52; height: 52
+            padding: 6
+            text: root.controller.octaveText
+            fontName: "DS-Digital"
+            pixelSize: 34
+            color: "#00c1ff"
+            glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9)
+            glowRadius: 3
+            renderScale: root.renderScale
+        }
+
+        // The seven-step band.
+        Picture {
+            id: imgDiff
+            objectName: "imgDiff"
+            x: 10; y: 172; width: 300; height: 28
+            name: root.controller.diffImage
+            opacity: root.controller.diffOpacity
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
+
+        // The dial: base, in-tune light and the needle.
+        Picture {
+            id: imgICDown
+            objectName: "imgICDown"
+            x: 0; y: 202; width: 320; height: 90
+            name: "needle-base.png"
+        }
+        Picture {
+            id: imgICHL
+            objectName: "imgICHL"
+            x: 161 - width / 2; y: 202; width: 72; height: 90
+            name: "needle-highlight.png"
+            opacity: root.controller.highlightOpacity
+            Behavior on opacity { NumberAnimation { duration: 200 } }
+        }
+        Picture {
+            id: imgICTop
+            objectName: "imgICTop"
+            x: root.controller.needleCenterX - width / 2; y: 198; width: 16; height: 84
+            name: "needle.png"
+            opacity: root.controller.needleOpacity
+            Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+        }
+
+        // The strings of the tuning on their texture, with the touch area over them.
+        Picture {
+            id: imgModeTexture
+            objectName: "imgModeTexture"
+            x: 20; y: 300; width: 280; height: 96
+            name: root.controller.modeTextureImage
+        }
+        Item {
+            id: viewModeDisplayer
+            objectName: "viewModeDisplayer"
+            x: 30; y: 300; width: 260; height: 96
+            Repeater {
+                model: root.controller.stringWidgets
+                delegate: StringLabelView {
+                    required property QtObject modelData
+                    label: modelData as QELStringLabel
+                    renderScale: root.renderScale
+                }
+            }
+        }
+        StrInteractArea {
+            id: viewStrings
+            objectName: "viewStrings"
+            x: viewModeDisplayer.x - 36; y: 300; width: 300; height: 96
+            view: root.controller.viewStrings as QELStrInteractView
+        }
+
+        // Input: level meter, input icon and the cable that slides in for an instrument.
+        Item {
+            id: inputArea
+            x: 0; y: 398; width: 320; height: 82
+            clip: true
+            MetarView {
+                id: viewInputMeter
+                objectName: "viewInputMeter"
+                x: 0; y: 4; width: 165; height: 74
+                meter: root.controller.viewInputMeter as QELMetarView
+                renderScale: root.renderScale
+            }
+            Picture {
+                id: imgInputLine
+                objectName: "imgInputLine"
+                x: root.controller.inputLineX; y: -26; width: 260; height: 350
+                name: "input-line.png"
+                opacity: root.controller.inputLineOpacity
+                Behavior on x { NumberAnimation { duration: 200 } }
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+            Picture {
+                id: imgInputType
+                objectName: "imgInputType"
+                x: 262; y: 20; width: 40; height: 40
+                name: root.controller.inputTypeImage
+            }
+        }
+    }
+}

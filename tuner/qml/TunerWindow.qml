@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The application window: the tuner view placed as the form asks (phone as designed, tall
+// phone at y 44, tablet doubled about its centre) over the container's background.
+import QtQuick
+import QtQuick.Window
+
+Window {
+    id: window
+
+    required property QtObject controller
+    required property int windowWidth
+    required property int windowHeight
+    required property real viewX
+    required property real viewY
+    required property real viewScale
+    required property string form
+
+    width: windowWidth
+    height: windowHeight
+    minimumWidth: windowWidth
+    minimumHeight: windowHeight
+    maximumWidth: windowWidth
+    maximumHeight: windowHeight
+    color: "#08090b"
+    title: qsTr("Tavrin Tuner")
+
+    // The containers' backgrounds: the tall phone and the tablet show the same panel texture
+    // around the tuner view.
+    Image {
+        anchors.fill: parent
+        visible: window.form !== "phone"
+        source: visible ? "image://assets/" + (window.form === "tablet" ? "bg-tablet.jpg" : "bg-tall.jpg") : ""
+        sourceSize: Qt.size(width, height)
+    }
+
+    TunerView {
+        id: tunerView
+        objectName: "tunerView"
+        controller: window.controller
+        x: window.viewX
+        y: window.viewY
+        scale: window.viewScale
+        transformOrigin: Item.Center
+    }
+}
