@@ -4,6 +4,7 @@
 
 #include <portaudio.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,11 +97,7 @@ private:
 
 class PortAudioDriver final : public AudioDriver {
 public:
-    PortAudioDriver()
-    {
-        MutedStderr muted;
-        initialised_ = Pa_Initialize() == paNoError;
-    }
+    PortAudioDriver() { initialise(); }
 
     QList<AudioDeviceInfo> devices() const override
     {
@@ -131,12 +128,12 @@ public:
 
     void rescan() override
     {
-        if (openStreams_ > 0)
+        // A list read moments ago is still current; reading it costs the host APIs a while.
+        if (openStreams_ > 0 || Clock::now() - readAt_ < std::chrono::milliseconds(500))
             return;
-        MutedStderr muted;
         if (initialised_)
             Pa_Terminate();
-        initialised_ = Pa_Initialize() == paNoError;
+        initialise();
     }
 
     std::unique_ptr<AudioStream> open(int inputDevice, int outputDevice, AudioBlockCallback callback, void* context,
@@ -193,8 +190,17 @@ public:
     void streamClosed() { --openStreams_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    void initialise()
+    {
+        MutedStderr muted;
+        initialised_ = Pa_Initialize() == paNoError;
+        readAt_ = Clock::now();
+    }
+
     bool initialised_ = false;
     int openStreams_ = 0;
+    Clock::time_point readAt_;
 };
 
 PortAudioStream::~PortAudioStream()
