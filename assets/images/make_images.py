@@ -449,7 +449,7 @@ def tuner_background():
     w, h = 320, 480
     body, defs = stage(w, h, 1)
     body += panel(8, 46, 304, 246, 10)   # note, band scale and dial
-    body += panel(8, 298, 304, 100, 8)   # string row
+    body += panel(17, 298, 286, 102, 6)  # string row, just around its 280-point texture
     body += panel(8, 402, 160, 72, 8)    # input meter
     shade, sdefs = vignette(w, h, 0.45)
     return svg(w, h, body + shade, defs + sdefs)
