@@ -25,11 +25,10 @@ QString cleanDir(const QString& dir)
 
 void AppHome::applyApplicationNames()
 {
-    if (QCoreApplication::organizationName().isEmpty())
-        QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));
-    // Without an application object the name is empty; with one it is the executable's name.
-    if (QCoreApplication::applicationName().isEmpty())
-        QCoreApplication::setApplicationName(QStringLiteral("tavrin-tuner"));
+    // Fixed names: with an application object Qt would take the executable's (or, for a
+    // sub-command, argv[0]'s) name, and every command must find the same folders.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrin"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavrin-tuner"));
 }
 
 QString AppHome::path()

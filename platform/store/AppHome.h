@@ -24,7 +24,7 @@ public:
     // and makes DIR the home. Returns false, with *error set, when --home has no value.
     static bool takeHomeOption(int& argc, char** argv, QString* error = nullptr);
 
-    // The organisation and application names the per-user locations are made from; set on
-    // QCoreApplication when it has none yet, so every command finds the same folders.
+    // Sets the organisation ("Tavrin") and application ("tavrin-tuner") names that the
+    // per-user locations are made from, so every command finds the same folders.
     static void applyApplicationNames();
 };
