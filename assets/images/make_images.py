@@ -440,8 +440,10 @@ def stage(w, h, seed):
     defs += lin("bevel", 0, 0, 0, 1, [(0, "#000000", 0.9), (1, "#3c4650", 0.9)])
     defs = defs.replace('id="bevel" gradientUnits="userSpaceOnUse"', 'id="bevel" gradientUnits="objectBoundingBox"')
     body = f'<rect width="{w}" height="{h}" fill="url(#base)"/>'
-    body += grain(rng, w, h, int(h / 3), "#ffffff", 0.035, 1.5, 0.4)
-    body += grain(rng, w, h, int(h / 5), "#000000", 0.2, 1.5, 0.4)
+    # capped, so the large container backgrounds (mostly hidden behind the tuner view)
+    # stay quick to render
+    body += grain(rng, w, h, min(160, int(h / 3)), "#ffffff", 0.035, 1.5, 0.4)
+    body += grain(rng, w, h, min(96, int(h / 5)), "#000000", 0.2, 1.5, 0.4)
     return body, defs
 
 
