@@ -217,6 +217,15 @@ int runGui(int argc, char** argv)
     } else {
         AudioInput* input = AudioInput::shared();
         input->setInputType(inputType);
+        // Without a device the window still runs (no note, a dark meter): say why, and how
+        // to tune anyway. Reported once per new problem; the input keeps looking.
+        QObject::connect(input, &AudioInput::problemChanged, &app, [](const QString& problem) {
+            if (!problem.isEmpty()) {
+                std::fprintf(stderr, "tavrin-tuner: %s The tuner runs without input; plug in a "
+                                     "device, or tune a recording with --input FILE.\n",
+                             qPrintable(problem));
+            }
+        });
         listener->setAudioBackend(input);
         route = std::make_unique<DeviceRoute>(*input);
     }
