@@ -5,6 +5,7 @@
 #include "QELMetarView.h"
 #include "QELStrInteractView.h"
 #include "QELStringLabel.h"
+#include "SoundPlayer.h"
 #include "WidgetFakes.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,18 @@
 
 #include <cmath>
 #include <limits>
+
+// A machine without audio devices: nothing opens.
+class NoDevices final : public AudioDriver {
+public:
+    QList<AudioDeviceInfo> devices() const override { return {}; }
+    void rescan() override {}
+    std::unique_ptr<AudioStream> open(int, int, AudioBlockCallback, void*, QString* error) override
+    {
+        *error = QStringLiteral("no output device");
+        return nullptr;
+    }
+};
 
 using Opacities = std::array<qreal, QELMetarView::kLeds>;
 Q_DECLARE_METATYPE(Opacities)
@@ -106,6 +119,25 @@ private slots:
         QCOMPARE(label->glowAlpha(), 0.0);
         m_player->finish(1);
         QCOMPARE(label->playingCount(), 0);
+    }
+
+    // Through the platform's player and the shipped sounds: the widget finds its file and is
+    // let go when the player reports the end, here a failed start on a machine without sound.
+    void platformPlayerEndsThePlayback()
+    {
+        NoDevices driver;
+        SoundPlayer soundPlayer(&driver);
+        SoundPlayerAdapter<SoundPlayer> player(&soundPlayer);
+        WidgetServices services;
+        services.levels = &m_level;
+        services.player = &player;
+        QVERIFY(!defaultSoundPath(QStringLiteral("205.mp3")).isEmpty());
+        QPointer<QELStringLabel> label =
+            new QELStringLabel(QPointF(35, 0), QStringLiteral("E"), 1, false, 2, 5, this, &services);
+        label->tapped();
+        QCOMPARE(label->playingCount(), 1);
+        label->removeFromSuperview();
+        QTRY_VERIFY(label.isNull());
     }
 
     void flashEndsAfterTheGivenTime()
