@@ -48,3 +48,44 @@ PY
 echo
 echo "## Accuracy on synthetic tones (tracker mode 3, one second per note)"
 "$build/bench/engine/engine_accuracy"
+
+echo
+echo "## The shipped reference sounds through analyze (instrument threshold)"
+if ls assets/sounds/*.mp3 >/dev/null 2>&1; then
+python3 - "$build/app/tavrin-tuner" assets/sounds <<'PY'
+import json, math, os, statistics, subprocess, sys
+exe, folder = sys.argv[1], sys.argv[2]
+by_octave = {}
+for f in sorted(os.listdir(folder)):
+    if not f.endswith(".mp3") or not f[:-4].isdigit():
+        continue
+    octave, note = divmod(int(f[:-4]), 100)  # octave * 100 + note number (1..12 = C..B)
+    expected = 440 * 2 ** ((octave * 12 + note - 58) / 12)
+    out = subprocess.run([exe, "analyze", "--json", "--input-type", "instrument", os.path.join(folder, f)],
+                         capture_output=True, text=True, check=True).stdout
+    shown = [json.loads(l)["freq"] for l in out.splitlines()]
+    shown = [x for x in shown if x > 0]
+    row = by_octave.setdefault(octave, {"notes": 0, "right": [], "octave_high": 0, "other": 0, "none": 0})
+    row["notes"] += 1
+    if not shown:
+        row["none"] += 1
+        continue
+    cents = 1200 * math.log2(statistics.median(shown) / expected)
+    if abs(cents) <= 50:
+        row["right"].append(abs(cents))
+    elif abs(cents - 1200) <= 50:
+        row["octave_high"] += 1
+    else:
+        row["other"] += 1
+print("| octave | notes | right note | median abs error (cents) | worst | an octave high | other note | no pitch |")
+print("|---|---|---|---|---|---|---|---|")
+for octave, r in sorted(by_octave.items()):
+    right = sorted(r["right"])
+    med = f"{right[(len(right) - 1) // 2]:.1f}" if right else "-"
+    worst = f"{right[-1]:.1f}" if right else "-"
+    print(f"| {octave} | {r['notes']} | {len(right)} | {med} | {worst} | {r['octave_high']} | {r['other']} | {r['none']} |")
+print("\n(each file's median reading while a pitch is shown, against the note its name gives)")
+PY
+else
+    echo "no reference sounds in assets/sounds"
+fi

@@ -4,6 +4,7 @@
 // synthetic tones, including the tracker's known limits, kept here as expectations.
 #include "FFTListener.h"
 #include "QELSSPack.h"
+#include "ReadingFormat.h"
 #include "Tones.h"
 
 #include <gtest/gtest.h>
@@ -261,22 +262,24 @@ TEST(Mode3, HarmonicTonesSilenceAndConstantInput)
         std::vector<double> harmonics;
         double decay;
         const char* name;
+        double expectedCents;  // from f0
         double tolCents;
     } cases[] = {
-        {"plucked A2", 110.0, {6000, 3000, 2000, 1500, 1200}, 1.0, "A2", 2.0},
-        {"plucked E2 with a strong second harmonic", 82.41, {3000, 6000, 3000, 1500, 800}, 1.0, "E2", 6.0},
-        {"plucked G3", 196.0, {6000, 3000, 2000, 1500, 1200}, 1.0, "G3", 0.5},
-        {"plucked E4", 329.63, {6000, 3000, 2000, 1500, 1200}, 1.0, "E4", 0.5},
-        {"missing fundamental at 110 Hz", 110.0, {0, 5000, 4000, 3000, 2000}, 0.0, "A2", 1.0},
-        {"missing fundamental at 220 Hz", 220.0, {0, 5000, 4000, 3000, 2000}, 0.0, "A3", 2.0},
+        {"plucked A2", 110.0, {6000, 3000, 2000, 1500, 1200}, 1.0, "A2", 0.0, 2.0},
+        {"plucked E2 with a strong second harmonic", 82.41, {3000, 6000, 3000, 1500, 800}, 1.0, "E2", 0.0, 6.0},
+        {"plucked G3", 196.0, {6000, 3000, 2000, 1500, 1200}, 1.0, "G3", 0.0, 0.5},
+        {"plucked E4", 329.63, {6000, 3000, 2000, 1500, 1200}, 1.0, "E4", 0.0, 0.5},
+        {"missing fundamental at 110 Hz", 110.0, {0, 5000, 4000, 3000, 2000}, 0.0, "A2", 0.0, 1.0},
+        {"missing fundamental at 220 Hz", 220.0, {0, 5000, 4000, 3000, 2000}, 0.0, "A3", 0.0, 2.0},
+        // Limit: above 1046.5 Hz the strongest bin is refined whatever the period says, so a
+        // second harmonic stronger than the fundamental reads an octave high.
+        {"E6 with a strong second harmonic", 1318.51, {3000, 6000, 1000}, 1.0, "E7", 1200.0, 0.5},
     };
     for (const auto& c : cases) {
         const float got = readingAfter(3, tones::harmonic(c.f0, c.harmonics, 2.0, c.decay));
         const TuningResult r = QELSSPack::getTuningResult(got);
-        const char* letters[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-        const std::string name = r.note > 0 ? letters[r.note - 1] + std::to_string(r.octave) : "";
-        EXPECT_EQ(name, c.name) << c.what << ": " << got << " Hz";
-        EXPECT_NEAR(tones::cents(got, c.f0), 0.0, c.tolCents) << c.what;
+        EXPECT_EQ(noteName(r), c.name) << c.what << ": " << got << " Hz";
+        EXPECT_NEAR(tones::cents(got, c.f0), c.expectedCents, c.tolCents) << c.what;
     }
     EXPECT_EQ(readingAfter(3, tones::constant(0, 44100), 0), 0.0f);
     EXPECT_EQ(readingAfter(3, tones::constant(2000, 44100), 0), 0.0f);
