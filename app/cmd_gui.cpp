@@ -93,6 +93,23 @@ private:
     AudioInput& m_input;
 };
 
+// The shared sound player, opened on the first tap: opening the audio output takes a few
+// hundred milliseconds that the first frame should not wait for.
+class LazySoundPlayer final : public StringSoundPlayer {
+public:
+    int play(const QString& path, float volume) override
+    {
+        if (!m_player) {
+            m_player = SoundPlayer::shared();
+            connect(m_player, &SoundPlayer::finished, this, &StringSoundPlayer::finished);
+        }
+        return m_player->play(path, volume);
+    }
+
+private:
+    SoundPlayer* m_player = nullptr;
+};
+
 bool hasDisplay()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
@@ -232,7 +249,7 @@ int runGui(int argc, char** argv)
 
     // The string widgets play their reference sounds through the shared player and read the
     // listener's level.
-    SoundPlayerAdapter<SoundPlayer> player(SoundPlayer::shared());
+    LazySoundPlayer player;
     WidgetServices widgetServices;
     widgetServices.player = &player;
     WidgetServices::setShared(widgetServices);

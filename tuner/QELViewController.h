@@ -82,6 +82,8 @@ public:
     void bindEvents();
     void initControls();
     void loadPref();
+    // "kTuningModeChanged": {"tab": 0..2, "index": the selection in that tab's list, either
+    // {"section": s, "row": r} or the list [s, r]}.
     void tuningModeChanged(const QVariantMap& userInfo);
     void tuningModeChangedTo(const TuningIndexPath& index);
     void changeTuningMode(const QVariantMap& record);

@@ -5,6 +5,10 @@
 #include "QELViewController.h"
 #include "TunerFakes.h"
 
+#include "NotificationCenter.h"
+#include "PlatformServices.h"
+#include "WidgetServices.h"
+
 #include <QtTest>
 
 namespace {
@@ -77,6 +81,16 @@ struct Rig {
     }
 };
 
+// Records what the string widgets ask to play.
+struct FakePlayer : StringSoundPlayer {
+    QStringList played;
+    int play(const QString& path, float volume) override
+    {
+        played << QStringLiteral("%1@%2").arg(path).arg(volume);
+        return played.size();
+    }
+};
+
 } // namespace
 
 class TestViewController : public QObject {
@@ -104,6 +118,7 @@ private slots:
     void stringCountsSetPositions_data();
     void stringCountsSetPositions();
     void tuningChangeNotificationRebuildsAndSaves();
+    void stringTapPlaysThatString();
 };
 
 void TestViewController::a4LightsTheNearestOctaveString_data()
@@ -436,11 +451,19 @@ void TestViewController::stringCountsSetPositions()
 void TestViewController::tuningChangeNotificationRebuildsAndSaves()
 {
     Rig rig;
-    QELViewController& vc = rig.make();
+    NotificationCenter center;
+    CenterNotifications notifications(center);
+    QELViewController::Services s;
+    s.tunings = &rig.tunings;
+    s.prefs = &rig.prefs;
+    s.notifications = &notifications;
+    s.startTimer = false;
+    rig.vc = std::make_unique<QELViewController>(s);
+    QELViewController& vc = *rig.vc;
     vc.viewDidLoad();
     QSignalSpy changed(&vc, &QELViewController::tuningChanged);
     QPointer<QELStringLabel> old = vc.stringWidgets().first();
-    vc.tuningModeChanged({{"tab", 2}, {"index", QVariantMap{{"section", 1}, {"row", 0}}}});
+    center.post("kTuningModeChanged", {{"tab", 2}, {"index", QVariantMap{{"section", 1}, {"row", 0}}}});
     QCOMPARE(changed.count(), 1);
     QCOMPARE(rig.tags(), (QList<int>{105, 110, 203, 208}));
     QVERIFY(!vc.stringWidgets().contains(old.data()));
@@ -449,9 +472,27 @@ void TestViewController::tuningChangeNotificationRebuildsAndSaves()
     QCOMPARE(rig.prefs.values.value("tab").toInt(), 2);
     QCOMPARE(vc.modeTextureImage(), QStringLiteral("mode-texture-02.png"));
 
-    vc.tuningModeChanged({{"tab", 1}, {"index", QVariantMap{{"section", 0}, {"row", 0}}}});
+    center.post("kTuningModeChanged", {{"tab", 1}, {"index", QVariantList{0, 0}}});
     QCOMPARE(rig.tags(), (QList<int>{202, 209, 302, 307}));  // C# G# C# F#
     QCOMPARE(rig.prefs.values.value("tab").toInt(), 1);
+}
+
+void TestViewController::stringTapPlaysThatString()
+{
+    FakePlayer player;
+    WidgetServices services;
+    services.player = &player;
+    services.resolveSound = [](const QString& name) { return QStringLiteral("sounds/") + name; };
+    WidgetServices::setShared(services);
+    Rig rig;
+    QELViewController& vc = rig.showing(standardGuitar());
+    vc.viewStrings()->touchesBegan(QPointF(65 + 34, 40));  // inside the second string's zone
+    QCOMPARE(player.played, QStringList{"sounds/210.mp3@0.5"});
+    QCOMPARE(vc.stringWidgets().at(1)->glowAlpha(), 1.0);
+    QCOMPARE(vc.stringWidgets().at(0)->glowAlpha(), 0.0);
+    vc.playSound(5);
+    QCOMPARE(player.played.last(), QStringLiteral("sounds/405.mp3@0.5"));
+    WidgetServices::setShared({});
 }
 
 QTEST_MAIN(TestViewController)
