@@ -22,6 +22,7 @@ private slots:
     void unreadable_data();
     void unreadable();
     void failedReadLogsTheReason();
+    void damagedBytesNeverCrash();
     void writesXmlVersion1AndCreatesFolders();
     void failedWriteKeepsThePreviousFile();
     void killedMidSaveLeavesAWholeFile();
@@ -130,6 +131,32 @@ void TestPropertyList::failedReadLogsTheReason()
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(QStringLiteral("^Failed to read artical data stuct\\. Error: no file at .*absent\\.plist$")));
     QVERIFY(!PropertyList::readLogged(path, PropertyList::Root::Dictionary).isValid());
+}
+
+void TestPropertyList::damagedBytesNeverCrash()
+{
+    const QVariantMap table{{QStringLiteral("favorites"), QVariantList{QVariantMap{{QStringLiteral("sec"), 0},
+                                                                                  {QStringLiteral("row"), -1}}}},
+                            {QStringLiteral("name"), QStringLiteral("Drop D")},
+                            {QStringLiteral("level"), 0.5},
+                            {QStringLiteral("raw"), QByteArray("abc")}};
+    // A zero byte inside a key of a binary list once aborted the reader.
+    QByteArray zeroKey = PropertyList::toBinary(table);
+    zeroKey[zeroKey.indexOf("favorites") + 3] = '\0';
+    const QVariant read = PropertyList::parse(zeroKey);
+    QVERIFY(read.isValid());
+    QVERIFY(!read.toMap().contains(QStringLiteral("favorites")));
+
+    // Random damage to both formats (a fixed seed, so a failure can be replayed).
+    QRandomGenerator rng(20261212);
+    for (const QByteArray& good : {PropertyList::toXml(table), PropertyList::toBinary(table)}) {
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray bytes = good;
+            for (int n = 1 + int(rng.bounded(4)); n > 0; --n)
+                bytes[int(rng.bounded(int(bytes.size())))] = char(rng.bounded(256));
+            PropertyList::parse(bytes, PropertyList::Root::Dictionary);
+        }
+    }
 }
 
 void TestPropertyList::writesXmlVersion1AndCreatesFolders()
