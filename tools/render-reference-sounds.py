@@ -30,7 +30,11 @@ FluidR3_GM, Debian package fluid-soundfont-gm, played with fluidsynth):
   below E2 and the steel guitar from E2 up.
 
 How each file is made: the note is played at velocity 100 for 5 s with
-reverb and chorus off (chorus detunes, which a pitch reference must not),
+reverb and chorus off (chorus detunes, which a pitch reference must not).
+The soundfont's samples sit a few cents off their nominal pitch, so the note
+is measured (first second after the attack, Hann-windowed FFT zero-padded to
+2^20 points, power-weighted fit of harmonics 1 to 3) and played again with
+the pitch bend that brings it to equal temperament at A4 = 440 Hz; it is then
 mixed to mono at 44100 Hz, cut 5 ms before the attack, kept until it has
 decayed 40 dB below its loudest 50 ms (at least 2.5 s, at most 4 s), given a
 0.25 s raised-cosine fade-out, scaled so the first second has an RMS level of
@@ -38,8 +42,8 @@ decayed 40 dB below its loudest 50 ms (at least 2.5 s, at most 4 s), given a
 lame as 80 kbit/s constant-rate mono MP3. The output is deterministic, so a
 re-run only changes files whose note or sound changed.
 
-Needs fluidsynth, fluid-soundfont-gm and lame (Debian packages of those names);
-python3 standard library only.
+Needs fluidsynth, fluid-soundfont-gm, lame and python3-numpy (Debian packages
+of those names; numpy only for the pitch measurement).
 
 Usage: tools/render-reference-sounds.py [--out DIR] [--tables DIR]
                                          [--soundfont SF2] [--list]
@@ -206,8 +210,9 @@ def choose_sounds(tunings):
     return chosen
 
 
-def midi_file(bank, program, key, velocity, hold_ms):
-    """A one-note standard MIDI file; one tick is one millisecond."""
+def midi_file(bank, program, key, velocity, hold_ms, bend=8192):
+    """A one-note standard MIDI file; one tick is one millisecond. bend: 14-bit pitch
+    bend, 8192 = none, over the synthesiser's default range of +-2 semitones."""
     def vlq(value):
         out = [value & 0x7F]
         value >>= 7
@@ -221,6 +226,7 @@ def midi_file(bank, program, key, velocity, hold_ms):
         vlq(0) + bytes([0xB0, 0, bank]),
         vlq(0) + bytes([0xB0, 32, 0]),
         vlq(0) + bytes([0xC0, program]),
+        vlq(0) + bytes([0xE0, bend & 0x7F, bend >> 7]),
         vlq(10) + bytes([0x90, key, velocity]),
         vlq(hold_ms) + bytes([0x80, key, 0]),
         vlq(500) + b"\xff\x2f\x00",
@@ -229,12 +235,12 @@ def midi_file(bank, program, key, velocity, hold_ms):
             + b"MTrk" + struct.pack(">I", len(events)) + events)
 
 
-def render_mono(soundfont, bank, program, key, velocity, hold_ms, workdir):
+def render_mono(soundfont, bank, program, key, velocity, hold_ms, workdir, bend=8192):
     """Play one note through fluidsynth; returns mono float samples at 44100 Hz."""
     mid = os.path.join(workdir, "note.mid")
     raw = os.path.join(workdir, "note.raw")
     with open(mid, "wb") as f:
-        f.write(midi_file(bank, program, key, velocity, hold_ms))
+        f.write(midi_file(bank, program, key, velocity, hold_ms, bend))
     subprocess.run(["fluidsynth", "-n", "-i", "-q", "-R", "0", "-C", "0", "-g", "0.5",
                     "-r", str(RATE), "-T", "raw", "-O", "float", "-E", "little",
                     "-F", raw, soundfont, mid],
@@ -245,6 +251,43 @@ def render_mono(soundfont, bank, program, key, velocity, hold_ms, workdir):
     if sys.byteorder != "little":
         stereo.byteswap()
     return [0.5 * (stereo[i] + stereo[i + 1]) for i in range(0, len(stereo) - 1, 2)]
+
+
+def measured_cents(samples, key):
+    """Pitch of a rendered note in cents from its nominal pitch (A4 = 440 Hz).
+
+    Over the first second after the attack (what a listener compares against) with a Hann
+    window zero-padded to 2^20 points and log-parabolic peak interpolation: the
+    fundamental that fits harmonics 1 to 3 best, weighted by their power."""
+    import numpy as np
+
+    x = np.asarray(samples)
+    peak = np.max(np.abs(x))
+    start = int(np.argmax(np.abs(x) >= 0.01 * peak)) + int(0.3 * RATE)
+    segment = x[start:start + RATE]
+    size = 1 << 20
+    spectrum = np.abs(np.fft.rfft(segment * np.hanning(len(segment)), size))
+    df = RATE / size
+    nominal = 440.0 * 2 ** ((key - 69) / 12)
+    num = den = 0.0
+    for h in (1, 2, 3):
+        lo = int(h * nominal * 2 ** (-60 / 1200) / df)
+        hi = int(h * nominal * 2 ** (60 / 1200) / df) + 1
+        k = lo + int(np.argmax(spectrum[lo:hi]))
+        a, b, c = np.log(spectrum[k - 1:k + 2] + 1e-30)
+        f = (k + 0.5 * (a - c) / (a - 2 * b + c)) * df
+        w = spectrum[k] ** 2
+        num, den = num + w * h * f, den + w * h * h
+    return 1200 * math.log2(num / den / nominal)
+
+
+def bend_for(cents_off):
+    """Pitch bend that moves a note by about -cents_off (range +-200 cents).
+
+    fluidsynth applies the bend in whole cents, rounded down, so ask for the nearest whole
+    number of cents plus half a cent: that lands within half a cent of the target."""
+    shift = round(-cents_off) + 0.5
+    return max(0, min(16383, round(8192 + shift / 200 * 8192)))
 
 
 def shape(samples):
@@ -319,6 +362,10 @@ def main():
     for tool in ("fluidsynth", "lame"):
         if shutil.which(tool) is None:
             sys.exit("%s is not installed (apt-get install %s)" % (tool, tool))
+    try:
+        import numpy  # noqa: F401  (the pitch measurement needs it)
+    except ImportError:
+        sys.exit("numpy is missing (apt-get install python3-numpy; run with /usr/bin/python3)")
     if not os.path.exists(args.soundfont):
         sys.exit("%s is missing (apt-get install fluid-soundfont-gm)" % args.soundfont)
 
@@ -326,13 +373,18 @@ def main():
     with tempfile.TemporaryDirectory() as workdir:
         for key in order:
             bank, program = SOUNDS[chosen[key]]
-            samples = render_mono(args.soundfont, bank, program, midi_number(*key), 100, 5000,
-                                  workdir)
+            midi = midi_number(*key)
+            samples = render_mono(args.soundfont, bank, program, midi, 100, 5000, workdir)
+            before = measured_cents(samples, midi)
+            samples = render_mono(args.soundfont, bank, program, midi, 100, 5000, workdir,
+                                  bend_for(before))
+            after = measured_cents(samples, midi)
             shaped, level = shape(samples)
             path = os.path.join(args.out, sound_name(*key))
             write_mp3(shaped, path, workdir)
-            print("%-4s %-8s %-8s %.2f s  %.1f dBFS" % (note_label(*key), sound_name(*key),
-                                                        chosen[key], len(shaped) / RATE, level))
+            print("%-4s %-8s %-8s %.2f s  %.1f dBFS  pitch %+.1f -> %+.2f cents" % (
+                note_label(*key), sound_name(*key), chosen[key], len(shaped) / RATE, level,
+                before, after))
     return 0
 
 
