@@ -313,6 +313,7 @@ int runGui(int argc, char** argv)
         });
     }
     const int rc = app.exec();
+    delegate.viewController()->viewWillDisappear();
     listener->stop();
     if (usageSink)
         usageSink->flush();
