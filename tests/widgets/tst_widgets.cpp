@@ -340,14 +340,24 @@ private slots:
         QCOMPARE(view.lastLocation(), QPointF());
     }
 
+    void endedTouchForgetsThePoint_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addRow("ended") << false;
+        QTest::addRow("cancelled") << true;
+    }
     void endedTouchForgetsThePoint()
     {
+        QFETCH(bool, cancelled);
         QELStrInteractView view;
         RecordingDelegate delegate;
         view.setDelegate(&delegate);
         view.changeStrings(6);
         view.touchesMoved(QPointF(60, 40));
-        view.touchesEnded();
+        if (cancelled)
+            view.touchesCancelled();
+        else
+            view.touchesEnded();
         // Without the end, this move would cross string 0's left edge.
         view.touchesMoved(QPointF(70, 40));
         QVERIFY(delegate.played.isEmpty());

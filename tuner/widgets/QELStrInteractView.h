@@ -36,10 +36,13 @@ public:
     // Positions in this view's coordinates. Down: every string whose zone holds x (edges
     // excluded) plays. Moved: the first string whose edge the finger crossed since the last
     // move plays (its left edge going right, its right edge going left); the first move
-    // after a touch-down only records the point. Ended: forgets the point.
+    // after a touch-down only records the point. Ended: forgets the point. A cancelled touch
+    // (the system took it away) ends the same way, so the next drag never starts from a
+    // stale point and plays a string the finger did not cross.
     Q_INVOKABLE void touchesBegan(QPointF position);
     Q_INVOKABLE void touchesMoved(QPointF position);
     Q_INVOKABLE void touchesEnded();
+    Q_INVOKABLE void touchesCancelled() { touchesEnded(); }
 
     QELStrInteractDelegate* delegate() const { return m_delegate; }
     void setDelegate(QELStrInteractDelegate* delegate) { m_delegate = delegate; }

@@ -12,4 +12,5 @@ MultiPointTouchArea {
     onPressed: (points) => root.view.touchesBegan(Qt.point(points[0].x, points[0].y))
     onUpdated: (points) => root.view.touchesMoved(Qt.point(points[0].x, points[0].y))
     onReleased: root.view.touchesEnded()
+    onCanceled: root.view.touchesCancelled()
 }
