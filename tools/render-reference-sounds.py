@@ -51,6 +51,7 @@ Usage: tools/render-reference-sounds.py [--out DIR] [--tables DIR]
 
 import argparse
 import array
+import importlib.util
 import math
 import os
 import plistlib
@@ -362,9 +363,7 @@ def main():
     for tool in ("fluidsynth", "lame"):
         if shutil.which(tool) is None:
             sys.exit("%s is not installed (apt-get install %s)" % (tool, tool))
-    try:
-        import numpy  # noqa: F401  (the pitch measurement needs it)
-    except ImportError:
+    if importlib.util.find_spec("numpy") is None:
         sys.exit("numpy is missing (apt-get install python3-numpy; run with /usr/bin/python3)")
     if not os.path.exists(args.soundfont):
         sys.exit("%s is missing (apt-get install fluid-soundfont-gm)" % args.soundfont)
