@@ -167,6 +167,15 @@ private slots:
         const QImage doubled = grab(QStringLiteral("string-row-tablet"));
         QVERIFY(cyanIn(doubled, QRect(2 * litLetter.x(), 2 * litLetter.y(), 56, 60)) > 4 * 50);
 
+        // When the hold ends the blur fades out rather than vanishing, and the glow goes out.
+        auto* lit = static_cast<QELStringLabel*>(labels[1]);
+        for (int tick = 0; tick < QELStringLabel::kHoldTicks; ++tick)
+            lit->feedTimerProc();
+        QVERIFY(!lit->isHighlight());
+        QVERIFY(part(root, "imgStringBlur", 1)->opacity() > 0.5);
+        QTRY_COMPARE(part(root, "imgStringBlur", 1)->opacity(), 0.0);
+        QTRY_COMPARE(part(root, "glowingLable", 1)->opacity(), 0.0);
+
         // Taken off the screen, the widget's view hides at once.
         static_cast<QELStringLabel*>(labels[0])->removeFromSuperview();
         QVERIFY(!part(root, "imgString", 0)->parentItem()->isVisible());

@@ -89,6 +89,14 @@ void GlowText::geometryChange(const QRectF& newGeometry, const QRectF& oldGeomet
     updateTextureSize();
 }
 
+void GlowText::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    // The window decides the device pixel ratio the texture is made for.
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+        updateTextureSize();
+}
+
 void GlowText::updateTextureSize()
 {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;

@@ -72,10 +72,13 @@ void QELStringLabel::setGlowAlpha(qreal alpha)
 
 void QELStringLabel::setBlurAlpha(qreal alpha, int fadeMs)
 {
-    if (qFuzzyCompare(m_blurAlpha, alpha) && m_blurFadeMs == fadeMs)
+    if (m_blurFadeMs != fadeMs) {
+        m_blurFadeMs = fadeMs;
+        emit blurFadeMsChanged();
+    }
+    if (qFuzzyCompare(m_blurAlpha, alpha))
         return;
     m_blurAlpha = alpha;
-    m_blurFadeMs = fadeMs;
     emit blurAlphaChanged();
 }
 

@@ -34,9 +34,10 @@ class QELStringLabel : public QObject {
     Q_PROPERTY(bool isHighlight READ isHighlight WRITE setIsHighlight NOTIFY isHighlightChanged FINAL)
     // Target alpha of the glowing letter and sharp; the view fades to it over kGlowFadeMs.
     Q_PROPERTY(qreal glowAlpha READ glowAlpha NOTIFY glowAlphaChanged FINAL)
-    // Alpha of the blur picture; the view animates to it over blurFadeMs (0: at once).
+    // Alpha of the blur picture; the view animates to it over blurFadeMs (0: at once). A new
+    // duration is announced before the alpha it applies to.
     Q_PROPERTY(qreal blurAlpha READ blurAlpha NOTIFY blurAlphaChanged FINAL)
-    Q_PROPERTY(int blurFadeMs READ blurFadeMs NOTIFY blurAlphaChanged FINAL)
+    Q_PROPERTY(int blurFadeMs READ blurFadeMs NOTIFY blurFadeMsChanged FINAL)
     Q_PROPERTY(qreal contentScaleFactor READ contentScaleFactor WRITE setContentScaleFactor
                    NOTIFY contentScaleFactorChanged FINAL)
     // False once the controller has taken the widget off the screen.
@@ -122,6 +123,7 @@ signals:
     void isHighlightChanged();
     void glowAlphaChanged();
     void blurAlphaChanged();
+    void blurFadeMsChanged();
     void contentScaleFactorChanged();
     void inSuperviewChanged();
 
