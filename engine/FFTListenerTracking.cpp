@@ -40,9 +40,12 @@ int clearFirstLobe(float* r)
 int argMax(const float* r, int from, int to)
 {
     int best = from;
+    float value = r[from];
     for (int i = from + 1; i <= to; ++i) {
-        if (r[i] > r[best])
+        if (r[i] > value) {
+            value = r[i];
             best = i;
+        }
     }
     return best;
 }
