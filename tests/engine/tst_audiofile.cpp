@@ -78,13 +78,15 @@ TEST(AudioFileReader, FormatsRatesAndChannels)
         int channels;
         double rightGain;
         float expectedPeak;
+        double lengthTolerance;  // samples; MP3 adds encoder delay and padding
     } cases[] = {
-        {"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.0, 0.5f},
-        {"stereo48k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 1.0, 0.5f},
-        {"left-only.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 0.0, 0.25f},
-        {"opposite.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, -1.0, 0.0f},
-        {"22k.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 0.0, 0.5f},
-        {"96k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 96000, 2, 1.0, 0.5f},
+        {"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 0.0, 0.5f, 0.0},
+        {"stereo48k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 1.0, 0.5f, 2.0},
+        {"left-only.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 0.0, 0.25f, 0.0},
+        {"opposite.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, -1.0, 0.0f, 0.0},
+        {"22k.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, 0.0, 0.5f, 2.0},
+        {"96k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 96000, 2, 1.0, 0.5f, 300.0},
+        {"44k.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, 0.0, 0.5f, 3000.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +96,7 @@ TEST(AudioFileReader, FormatsRatesAndChannels)
         std::string error;
         ASSERT_TRUE(readMonoAudio(path.string(), audio, &error)) << error;
         EXPECT_EQ(audio.sampleRate, 44100);
-        EXPECT_NEAR(static_cast<double>(audio.samples.size()), 44100.0, 300.0);
+        EXPECT_NEAR(static_cast<double>(audio.samples.size()), 44100.0, c.lengthTolerance);
         EXPECT_NEAR(peak(audio.samples), c.expectedPeak, 0.02f);
         if (c.expectedPeak > 0.0f) {
             EXPECT_NEAR(zeroCrossingFrequency(audio.samples, 44100), 440.0, 1.0);

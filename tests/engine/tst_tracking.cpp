@@ -246,6 +246,7 @@ TEST(Mode3, SineReadings)
         {36.71, 37.652, 2.0, "limit: 44 cents sharp"},
         {30.87, 447.2, 5.0, "limit: the first lobe outlasts lag 100; the peak lands near lag 100"},
         {2637.02, 880.09, 2.0, "limit: reads a twelfth low"},
+        {3951.07, 658.21, 2.0, "limit: reads more than two octaves low"},
     };
     for (const auto& c : cases) {
         const float got = readingAfter(3, tones::sine(c.f, 8000.0, 1.0));
