@@ -30,6 +30,10 @@ partials), so a spread of several cents means the truth itself is only that
 good for that note. Truth is printed in cents from the nominal pitch
 (A4 = 440 Hz), averaged over the velocities; spread is the largest one.
 
+The tuner runs twice: with the microphone's silence threshold ("tavrin mic",
+the default of analyze) and with the instrument input's lower one ("tavrin
+instrument").
+
 Reading times: analyze prints the time of each reading; aubiopitch prints the
 time of each 512-sample hop. Both count from the start of the file; the attack
 is the first sample above 1 % of the file's peak.
@@ -177,9 +181,9 @@ def cpu_of_children():
     return usage.ru_utime + usage.ru_stime
 
 
-def run_analyze(binary, wav):
-    out = subprocess.run([binary, "analyze", "--json", wav], check=True,
-                         capture_output=True, text=True).stdout
+def run_analyze(binary, wav, input_type):
+    out = subprocess.run([binary, "analyze", "--json", "--input-type", input_type, wav],
+                         check=True, capture_output=True, text=True).stdout
     readings = []
     for line in out.splitlines():
         if line.startswith("{"):
@@ -252,7 +256,8 @@ def main():
     os.makedirs(args.work, exist_ok=True)
 
     trackers = {
-        "tavrin analyze": lambda wav: run_analyze(args.tuner, wav),
+        "tavrin mic": lambda wav: run_analyze(args.tuner, wav, "mic"),
+        "tavrin instrument": lambda wav: run_analyze(args.tuner, wav, "instrument"),
         "aubio yin": lambda wav: run_aubio("yin", wav),
         "aubio yinfft": lambda wav: run_aubio("yinfft", wav),
     }
