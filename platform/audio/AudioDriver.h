@@ -27,10 +27,13 @@ struct AudioDeviceInfo {
 // input-only stream). Must not allocate, lock or log.
 using AudioBlockCallback = void (*)(void* context, const int16_t* in, float* out, int frames);
 
-// An open stream. Destroying it stops and closes it.
+// An open stream. Destroying it stops and closes it, which a failed device can block for
+// good: closeAudioStream() does it without hanging its caller.
 class AudioStream {
 public:
     virtual ~AudioStream() = default;
+    // From now on the callback is not called any more, also if the stream goes on running.
+    virtual void disconnect() = 0;
     virtual bool start(QString* error) = 0;
     // Stops at once (pending output is dropped).
     virtual void stop() = 0;
@@ -58,3 +61,8 @@ public:
     // The process's PortAudio driver (initialised on first use, kept for the process).
     static AudioDriver* portAudio();
 };
+
+// Disconnects the stream and closes it on a thread of its own, waiting at most waitMs for
+// that. A device whose driver hangs (a sound server gone mid-stream can leave its client
+// library deadlocked) then costs one parked thread instead of a frozen program.
+void closeAudioStream(std::unique_ptr<AudioStream> stream, int waitMs = 500);

@@ -7,11 +7,6 @@
 
 #include <cstring>
 
-namespace {
-// While no stream is open, a reopen is tried every this many checks (reading the device list
-// again costs the host APIs a noticeable moment).
-constexpr int kRetryChecks = 3;
-}
 
 AudioInput::AudioInput(AudioDriver* driver, QObject* parent)
     : QObject(parent), driver_(driver ? driver : AudioDriver::portAudio())
@@ -80,8 +75,8 @@ void AudioInput::checkStream()
     if (!wanted_)
         return;
     if (!stream_) {
-        if (++quietChecks_ >= kRetryChecks)
-            open();
+        if (++quietChecks_ >= retryChecks_ && !open())
+            retryChecks_ = retryChecks_ * 2 > kMaxRetryChecks ? kMaxRetryChecks : retryChecks_ * 2;
         return;
     }
     if (!stream_->isActive()) {
@@ -194,6 +189,7 @@ bool AudioInput::open()
         return false;
     }
     stream_ = std::move(stream);
+    retryChecks_ = 1;
     setProblem(QString());
     setRunning(true);
     return true;
@@ -201,7 +197,7 @@ bool AudioInput::open()
 
 void AudioInput::close()
 {
-    stream_.reset();
+    closeAudioStream(std::move(stream_));
     setRunning(false);
     meter_.reset();
 }

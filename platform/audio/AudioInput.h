@@ -31,6 +31,9 @@ public:
     // checks in a row is taken as stalled and reopened.
     static constexpr int kCheckIntervalMs = 1000;
     static constexpr int kStallChecks = 3;
+    // While no stream is open, a reopen is tried after 1, 2, 4, 8 and then every 10 checks:
+    // reading the device list again stalls the calling thread for a moment (0.1 to 0.3 s).
+    static constexpr int kMaxRetryChecks = 10;
 
     // driver null: the PortAudio driver.
     explicit AudioInput(AudioDriver* driver = nullptr, QObject* parent = nullptr);
@@ -66,7 +69,8 @@ public:
     QString problem() const { return problem_; }
 
     // Checks the stream: reopens one that failed, stopped or stalled, retries when none is
-    // open. Called by the input's own timer; public so a test can drive it.
+    // open. Called by the input's own timer; public so a test can drive it. A stream whose
+    // device hangs is left to close on a thread of its own (closeAudioStream).
     void checkStream();
 
     // Blocks delivered since the stream was opened (read on any thread).
@@ -98,6 +102,7 @@ private:
     bool wanted_ = false;
     uint64_t blocksAtLastCheck_ = 0;
     int quietChecks_ = 0;
+    int retryChecks_ = 1;
     std::atomic<bool> running_{false};
     std::atomic<uint64_t> blocks_{0};
 };

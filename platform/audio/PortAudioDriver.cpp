@@ -4,9 +4,11 @@
 
 #include <portaudio.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -78,11 +80,17 @@ public:
             Pa_AbortStream(stream_);
     }
     bool isActive() const override { return Pa_IsStreamActive(stream_) == 1; }
+    void disconnect() override { connected_.store(false, std::memory_order_relaxed); }
 
     static int onBlock(const void* input, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                        PaStreamCallbackFlags, void* userData)
     {
         auto* self = static_cast<PortAudioStream*>(userData);
+        if (!self->connected_.load(std::memory_order_relaxed)) {
+            if (output)
+                std::memset(output, 0, frames * sizeof(float));
+            return paContinue;
+        }
         self->callback_(self->context_, static_cast<const int16_t*>(input), static_cast<float*>(output),
                         static_cast<int>(frames));
         return paContinue;
@@ -93,6 +101,7 @@ private:
     PaStream* stream_ = nullptr;
     AudioBlockCallback callback_;
     void* context_;
+    std::atomic<bool> connected_{true};
 };
 
 class PortAudioDriver final : public AudioDriver {
@@ -158,7 +167,7 @@ public:
             in.device = inputDevice;
             in.channelCount = 1;
             in.sampleFormat = paInt16;
-            in.suggestedLatency = info->defaultLowInputLatency;
+            in.suggestedLatency = info->defaultHighInputLatency;
         }
         if (outputDevice >= 0) {
             const PaDeviceInfo* info = Pa_GetDeviceInfo(outputDevice);
@@ -167,7 +176,7 @@ public:
             out.device = outputDevice;
             out.channelCount = 1;
             out.sampleFormat = paFloat32;
-            out.suggestedLatency = info->defaultLowOutputLatency;
+            out.suggestedLatency = info->defaultHighOutputLatency;
         }
 
         // The stream object is PortAudio's callback context, so it is made first and given the
@@ -187,7 +196,8 @@ public:
         return stream;
     }
 
-    void streamClosed() { --openStreams_; }
+    // Called from whichever thread closes the stream (closeAudioStream).
+    void streamClosed() { openStreams_.fetch_sub(1); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -199,7 +209,7 @@ private:
     }
 
     bool initialised_ = false;
-    int openStreams_ = 0;
+    std::atomic<int> openStreams_{0};
     Clock::time_point readAt_;
 };
 

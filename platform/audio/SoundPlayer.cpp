@@ -103,7 +103,7 @@ bool SoundPlayer::ensureStream(QString* error)
 void SoundPlayer::closeStream()
 {
     // Once the stream is closed nothing mixes any more, so every voice still busy has failed.
-    stream_.reset();
+    closeAudioStream(std::move(stream_));
     pollTimer_.stop();
     int ended[SoundMixer::kVoices];
     const int n = mixer_.abandonAll(ended);

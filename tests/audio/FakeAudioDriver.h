@@ -5,6 +5,9 @@
 
 #include "AudioDriver.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 class FakeAudioDriver;
@@ -15,6 +18,7 @@ public:
     ~FakeAudioStream() override;
     bool start(QString* error) override;
     void stop() override { active_ = false; }
+    void disconnect() override { connected_ = false; }
     bool isActive() const override { return active_; }
 
     // One block through the callback, as the device's thread would deliver it; the output
@@ -31,6 +35,7 @@ private:
     AudioBlockCallback callback_;
     void* context_;
     bool active_ = false;
+    bool connected_ = true;
 };
 
 class FakeAudioDriver final : public AudioDriver {
@@ -63,13 +68,17 @@ public:
         return d;
     }
 
+    FakeAudioStream* stream() const { return current.load(); }
+
     QList<AudioDeviceInfo> list;
     QString openError;        // every open fails with this reason
     bool failDuplex = false;  // opening input and output together fails
     bool failStart = false;
     int opens = 0;
     int rescans = 0;
-    FakeAudioStream* current = nullptr;  // the stream open last, null once closed
+    std::atomic<FakeAudioStream*> current{nullptr};  // the stream open last, null once closed
+    std::atomic<bool> hangOnClose{false};  // closing blocks until this turns false again
+    std::atomic<int> closed{0};
 };
 
 inline FakeAudioStream::FakeAudioStream(FakeAudioDriver& driver, int in, int out, AudioBlockCallback callback,
@@ -81,8 +90,11 @@ inline FakeAudioStream::FakeAudioStream(FakeAudioDriver& driver, int in, int out
 
 inline FakeAudioStream::~FakeAudioStream()
 {
-    if (driver_.current == this)
-        driver_.current = nullptr;
+    while (driver_.hangOnClose.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FakeAudioStream* self = this;
+    driver_.current.compare_exchange_strong(self, nullptr);
+    driver_.closed.fetch_add(1);
 }
 
 inline bool FakeAudioStream::start(QString* error)
@@ -98,5 +110,6 @@ inline bool FakeAudioStream::start(QString* error)
 inline void FakeAudioStream::deliver(const int16_t* in, int frames)
 {
     lastOutput.assign(output >= 0 ? static_cast<size_t>(frames) : 0, -2.0f);
-    callback_(context_, input >= 0 ? in : nullptr, output >= 0 ? lastOutput.data() : nullptr, frames);
+    if (connected_)
+        callback_(context_, input >= 0 ? in : nullptr, output >= 0 ? lastOutput.data() : nullptr, frames);
 }

@@ -160,24 +160,24 @@ private slots:
         listener.listen();
         QVERIFY(input.isRunning());
         QVERIFY(listener.isListening());
-        QVERIFY(driver.current);
-        QCOMPARE(driver.current->input, 0);
-        QCOMPARE(driver.current->output, 0);
+        QVERIFY(driver.stream());
+        QCOMPARE(driver.stream()->input, 0);
+        QCOMPARE(driver.stream()->output, 0);
         QCOMPARE(input.averagePower(), 0.0f);
 
         for (int b = 0; b < 40; ++b) {
             const std::vector<int16_t> block = sine(220.0, 0.3, 1024, b * 1024);
-            driver.current->deliver(block.data(), 1024);
+            driver.stream()->deliver(block.data(), 1024);
         }
         QCOMPARE_LT(std::fabs(listener.theFreq() - 220.0f), 1.0f);
         QCOMPARE(input.blockCount(), uint64_t(40));
-        QCOMPARE(driver.current->lastOutput, std::vector<float>(1024, 0.0f));
+        QCOMPARE(driver.stream()->lastOutput, std::vector<float>(1024, 0.0f));
         QCOMPARE_LT(std::fabs(input.averagePower() - float(0.3 / std::sqrt(2.0))), 0.01f);
         QCOMPARE_LT(std::fabs(listener.peakPower() - 0.3f), 0.01f);
 
         listener.stop();
         QVERIFY(!input.isRunning());
-        QVERIFY(!driver.current);
+        QVERIFY(!driver.stream());
         QCOMPARE(input.averagePower(), 0.0f);
         QCOMPARE(listener.peakPower(), 0.0f);
     }
@@ -200,9 +200,13 @@ private slots:
         QCOMPARE(listener.theFreq(), 0.0f);
 
         driver.list = oneDevice();
-        for (int i = 0; i < 3 && !input.isRunning(); ++i)
+        int checks = 0;
+        while (!input.isRunning() && checks < 20) {
             input.checkStream();
+            ++checks;
+        }
         QVERIFY(input.isRunning());
+        QCOMPARE_LE(checks, AudioInput::kMaxRetryChecks);  // retries back off, but not forever
         QCOMPARE(input.problem(), QString());
         QCOMPARE(input.routeName(), QStringLiteral("default"));
         QCOMPARE(running.count(), 1);
@@ -255,7 +259,7 @@ private slots:
         FFTListener listener;
         QVERIFY(input.start(listener));
         const std::vector<int16_t> block = sine(220.0, 0.3, 1024);
-        driver.current->deliver(block.data(), 1024);
+        driver.stream()->deliver(block.data(), 1024);
         input.checkStream();  // blocks arrived: healthy
         QCOMPARE(driver.opens, 1);
         QVERIFY(input.averagePower() > 0.0f);
@@ -264,7 +268,7 @@ private slots:
             driver.list.clear();
         int checks = 0;
         if (dies) {
-            driver.current->die();
+            driver.stream()->die();
             input.checkStream();
             checks = 1;
         } else {
@@ -277,7 +281,7 @@ private slots:
         QCOMPARE(input.isRunning(), comesBack);
         QCOMPARE(driver.opens, comesBack ? 2 : 1);
         if (comesBack) {
-            QVERIFY(driver.current);
+            QVERIFY(driver.stream());
             QCOMPARE(input.problem(), QString());
             QCOMPARE(input.averagePower(), 0.0f);  // the meter starts again with the new stream
         } else {
@@ -285,6 +289,35 @@ private slots:
             QCOMPARE(input.averagePower(), 0.0f);
             QCOMPARE(input.routeName(), QString());
         }
+    }
+
+    // A device whose driver blocks on close (a sound server gone mid-stream can do that)
+    // costs a parked thread, not a frozen input: the new stream opens, the old one is cut off.
+    void aHangingCloseDoesNotHangTheInput()
+    {
+        FakeAudioDriver driver;
+        driver.list = oneDevice();
+        AudioInput input(&driver);
+        FFTListener listener;
+        QVERIFY(input.start(listener));
+        FakeAudioStream* old = driver.stream();
+        driver.hangOnClose = true;
+        old->die();
+        input.checkStream();
+        QVERIFY(input.isRunning());
+        QCOMPARE(driver.opens, 2);
+        QVERIFY(driver.stream() != old);
+        QCOMPARE(driver.closed.load(), 0);  // still parked
+
+        const std::vector<int16_t> block(1024, 1000);
+        old->deliver(block.data(), 1024);  // the old device wakes up: nothing reaches the input
+        QCOMPARE(input.blockCount(), uint64_t(0));
+        QCOMPARE(input.averagePower(), 0.0f);
+        driver.stream()->deliver(block.data(), 1024);
+        QCOMPARE(input.blockCount(), uint64_t(1));
+
+        driver.hangOnClose = false;
+        QTRY_COMPARE(driver.closed.load(), 1);
     }
 
     void openFailureIsReported_data()
@@ -306,7 +339,7 @@ private slots:
         FFTListener listener;
         QVERIFY(!input.start(listener));
         QVERIFY(!input.isRunning());
-        QVERIFY(!driver.current);
+        QVERIFY(!driver.stream());
         QCOMPARE(input.problem(), QStringLiteral("The audio input \"default\" cannot be opened: Device unavailable"));
         QCOMPARE(input.routeName(), QStringLiteral("default"));  // the route is still known
     }
@@ -335,10 +368,10 @@ private slots:
         AudioInput input(&driver);
         FFTListener listener;
         QVERIFY(input.start(listener));
-        QCOMPARE(driver.current->input, 0);
-        QCOMPARE(driver.current->output, output);
+        QCOMPARE(driver.stream()->input, 0);
+        QCOMPARE(driver.stream()->output, output);
         const std::vector<int16_t> block(1024, 100);
-        driver.current->deliver(block.data(), 1024);  // an input-only stream gets no output buffer
+        driver.stream()->deliver(block.data(), 1024);  // an input-only stream gets no output buffer
         QCOMPARE(input.blockCount(), uint64_t(1));
     }
 };

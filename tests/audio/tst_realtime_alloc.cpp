@@ -57,7 +57,7 @@ private slots:
         listener.setTuningMode(3);
         listener.setAudioBackend(&input);
         listener.listen();
-        QVERIFY(driver.current);
+        QVERIFY(driver.stream());
         std::vector<int16_t> block(1024);
         long before = 0;
         for (int b = 0; b < 60; ++b) {
@@ -68,7 +68,7 @@ private slots:
                 before = allocations.load();
                 counting = true;
             }
-            driver.current->deliver(block.data(), 1024);
+            driver.stream()->deliver(block.data(), 1024);
         }
         counting = false;
         QCOMPARE(allocations.load() - before, 0L);
@@ -85,14 +85,14 @@ private slots:
         SoundPlayer player(&driver);
         player.play(path, 0.5f);
         player.play(path, 0.5f);
-        driver.current->deliver(nullptr, 1024);
+        driver.stream()->deliver(nullptr, 1024);
         const long before = allocations.load();
         counting = true;
         for (int b = 0; b < 20; ++b)
-            driver.current->deliver(nullptr, 1024);
+            driver.stream()->deliver(nullptr, 1024);
         counting = false;
         QCOMPARE(allocations.load() - before, 0L);
-        QCOMPARE_LT(std::fabs(driver.current->lastOutput[0] - 0.2f), 1e-3f);
+        QCOMPARE_LT(std::fabs(driver.stream()->lastOutput[0] - 0.2f), 1e-3f);
     }
 };
 

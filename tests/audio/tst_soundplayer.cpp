@@ -83,18 +83,18 @@ private slots:
         const int a = player.play(shortA_, 2.0f);  // volume above 1 counts as 1
         QVERIFY(a > 0 && b > 0 && a != b);
         QCOMPARE(driver.opens, 1);  // one output stream for both
-        QVERIFY(driver.current);
-        QCOMPARE(driver.current->input, -1);
+        QVERIFY(driver.stream());
+        QCOMPARE(driver.stream()->input, -1);
         QCOMPARE(player.playingCount(), 2);
 
-        driver.current->deliver(nullptr, 1024);
-        QCOMPARE_LT(std::fabs(driver.current->lastOutput[0] - (kA + 0.5f * kB)), 1e-3f);
-        driver.current->deliver(nullptr, 1024);
-        QCOMPARE_LT(std::fabs(driver.current->lastOutput[1000] - 0.5f * kB), 1e-3f);  // a ended at 1500
+        driver.stream()->deliver(nullptr, 1024);
+        QCOMPARE_LT(std::fabs(driver.stream()->lastOutput[0] - (kA + 0.5f * kB)), 1e-3f);
+        driver.stream()->deliver(nullptr, 1024);
+        QCOMPARE_LT(std::fabs(driver.stream()->lastOutput[1000] - 0.5f * kB), 1e-3f);  // a ended at 1500
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0), (QVariantList{a, true}));
-        driver.current->deliver(nullptr, 1024);
-        QCOMPARE(driver.current->lastOutput[1000], 0.0f);
+        driver.stream()->deliver(nullptr, 1024);
+        QCOMPARE(driver.stream()->lastOutput[1000], 0.0f);
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(finished.at(1), (QVariantList{b, true}));
         QCOMPARE(player.playingCount(), 0);
@@ -142,16 +142,16 @@ private slots:
         SoundPlayer player(&driver);
         QSignalSpy finished(&player, &SoundPlayer::finished);
         const int id = player.play(longB_, 1.0f);
-        driver.current->deliver(nullptr, 1024);
-        driver.current->die();
+        driver.stream()->deliver(nullptr, 1024);
+        driver.stream()->die();
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0), (QVariantList{id, false}));
-        QVERIFY(!driver.current);  // the dead stream was closed
+        QVERIFY(!driver.stream());  // the dead stream was closed
 
         // The next sound opens a new stream.
         const int next = player.play(shortA_, 1.0f);
         QCOMPARE(driver.opens, 2);
-        driver.current->deliver(nullptr, 2048);
+        driver.stream()->deliver(nullptr, 2048);
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(finished.at(1), (QVariantList{next, true}));
     }
@@ -167,8 +167,8 @@ private slots:
         player.play(path, 1.0f);
         QVERIFY(QFile::remove(path));
         player.play(path, 1.0f);  // from the cache
-        driver.current->deliver(nullptr, 1024);
-        QCOMPARE_LT(std::fabs(driver.current->lastOutput[50] - 2 * kA), 1e-3f);
+        driver.stream()->deliver(nullptr, 1024);
+        QCOMPARE_LT(std::fabs(driver.stream()->lastOutput[50] - 2 * kA), 1e-3f);
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(finished.at(0).at(1).toBool(), true);
         QCOMPARE(finished.at(1).at(1).toBool(), true);
