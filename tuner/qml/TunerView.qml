@@ -151,10 +151,13 @@ Item {
         Picture {
             id: imgICTop
             objectName: "imgICTop"
-            x: root.controller.needleCenterX - width / 2; y: 198; width: 16; height: 84
+            // The glide runs on a plain number; the picture moves in whole points only, so
+            // the frames in between, where it would not visibly move, draw nothing.
+            property real centerX: root.controller.needleCenterX
+            Behavior on centerX { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+            x: Math.round(centerX) - width / 2; y: 198; width: 16; height: 84
             name: "needle.png"
             opacity: root.controller.needleOpacity
-            Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
         }
 
         // The strings of the tuning on their texture, with the touch area over them.
