@@ -40,6 +40,7 @@ public:
     ~AudioInput() override;
 
     // The process's live input over PortAudio, stopped cleanly when the application quits.
+    // First call on the UI thread, after the application object exists.
     static AudioInput* shared();
 
     // The input device by name; empty (the default) picks the system's default input. An exact
