@@ -10,9 +10,11 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,8 +26,16 @@ struct PlistDeleter {
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-QVariant toVariant(plist_t node)
+// Deeper nesting than any of our tables could have is taken as damage; it would otherwise
+// exhaust the stack on the way down.
+constexpr int kMaxDepth = 256;
+
+QVariant toVariant(plist_t node, int depth, bool* tooDeep)
 {
+    if (depth > kMaxDepth) {
+        *tooDeep = true;
+        return {};
+    }
     switch (plist_get_node_type(node)) {
     case PLIST_DICT: {
         QVariantMap map;
@@ -39,7 +49,7 @@ QVariant toVariant(plist_t node)
                 std::free(key);
                 break;
             }
-            map.insert(QString::fromUtf8(key), toVariant(value));
+            map.insert(QString::fromUtf8(key), toVariant(value, depth + 1, tooDeep));
             std::free(key);
         }
         std::free(it);
@@ -50,7 +60,7 @@ QVariant toVariant(plist_t node)
         const uint32_t n = plist_array_get_size(node);
         list.reserve(n);
         for (uint32_t i = 0; i < n; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
+            list.append(toVariant(plist_array_get_item(node, i), depth + 1, tooDeep));
         return list;
     }
     case PLIST_STRING:
@@ -168,6 +178,104 @@ plist_t fromVariant(const QVariant& value, QString* error)
     return nullptr;
 }
 
+// libplist parses, converts and frees nested containers recursively, so a crafted file
+// nested tens of thousands of levels deep would exhaust the stack inside it. These scans
+// find such nesting in the raw bytes before libplist sees them.
+
+// The deepest nesting of <array> and <dict> elements in an XML list.
+int xmlNesting(const QByteArray& bytes)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype i = bytes.indexOf('<'); i >= 0; i = bytes.indexOf('<', i + 1)) {
+        const qsizetype end = bytes.indexOf('>', i);
+        if (end < 0)
+            break;
+        const QByteArray tag = bytes.mid(i + 1, end - i - 1);
+        const bool closing = tag.startsWith('/');
+        const QByteArray name = closing ? tag.mid(1) : tag;
+        if (!name.startsWith("array") && !name.startsWith("dict"))
+            continue;
+        if (closing)
+            --depth;
+        else if (!tag.endsWith('/'))
+            deepest = std::max(deepest, ++depth);
+        i = end;
+    }
+    return deepest;
+}
+
+uint64_t bigEndian(const char* p, int size)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | uint8_t(p[i]);
+    return v;
+}
+
+// Whether the containers of a binary list nest deeper than maxDepth, following the object
+// graph one level at a time. Malformed tables answer false and are left to the parser.
+bool binaryNestsDeeper(const QByteArray& bytes, int maxDepth)
+{
+    if (bytes.size() < 8 + 32)
+        return false;
+    const char* trailer = bytes.constData() + bytes.size() - 32;
+    const int offsetSize = uint8_t(trailer[6]);
+    const int refSize = uint8_t(trailer[7]);
+    const uint64_t count = bigEndian(trailer + 8, 8);
+    const uint64_t top = bigEndian(trailer + 16, 8);
+    const uint64_t table = bigEndian(trailer + 24, 8);
+    const auto size = uint64_t(bytes.size());
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count
+        || table >= size || count > (size - table) / uint64_t(offsetSize))
+        return false;
+    const auto offsetOf = [&](uint64_t object) {
+        return bigEndian(bytes.constData() + table + object * uint64_t(offsetSize), offsetSize);
+    };
+    // The children of a container object, or none for anything else or anything malformed.
+    const auto children = [&](uint64_t object, std::vector<uint64_t>& out) {
+        uint64_t at = offsetOf(object);
+        if (at >= size)
+            return;
+        const uint8_t marker = uint8_t(bytes[qsizetype(at)]);
+        const int type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return;
+        uint64_t n = marker & 0x0F;
+        ++at;
+        if (n == 0x0F) {
+            if (at >= size || (uint8_t(bytes[qsizetype(at)]) >> 4) != 0x1)
+                return;
+            const int width = 1 << (uint8_t(bytes[qsizetype(at)]) & 0x0F);
+            if (width > 8 || at + 1 + uint64_t(width) > size)
+                return;
+            n = bigEndian(bytes.constData() + at + 1, width);
+            at += 1 + uint64_t(width);
+        }
+        const uint64_t refs = type == 0xD ? 2 * n : n;
+        if (n > size || at + refs * uint64_t(refSize) > size)
+            return;
+        for (uint64_t r = 0; r < refs; ++r) {
+            const uint64_t child = bigEndian(bytes.constData() + at + r * uint64_t(refSize), refSize);
+            if (child < count)
+                out.push_back(child);
+        }
+    };
+    std::vector<uint64_t> level{top};
+    std::vector<uint64_t> next;
+    for (int depth = 0; !level.empty(); ++depth) {
+        if (depth > maxDepth)
+            return true;
+        next.clear();
+        for (uint64_t object : level)
+            children(object, next);
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        level.swap(next);
+    }
+    return false;
+}
+
 QString rootName(plist_type type)
 {
     switch (type) {
@@ -196,6 +304,10 @@ QVariant PropertyList::parse(const QByteArray& bytes, Root root, QString* error)
         return {};
     }
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
+    if (binary ? binaryNestsDeeper(bytes, kMaxDepth) : xmlNesting(bytes) > kMaxDepth) {
+        setError(error, QStringLiteral("nested more than %1 levels deep").arg(kMaxDepth));
+        return {};
+    }
     plist_t raw = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &raw);
     PlistPtr node(raw);
@@ -224,7 +336,13 @@ QVariant PropertyList::parse(const QByteArray& bytes, Root root, QString* error)
                                                                           : QStringLiteral("an array")));
         return {};
     }
-    return toVariant(raw);
+    bool tooDeep = false;
+    QVariant value = toVariant(raw, 0, &tooDeep);
+    if (tooDeep) {
+        setError(error, QStringLiteral("nested more than %1 levels deep").arg(kMaxDepth));
+        return {};
+    }
+    return value;
 }
 
 QVariant PropertyList::read(const QString& path, Root root, QString* error)

@@ -11,6 +11,50 @@
 #include <csignal>
 #include <limits>
 
+namespace {
+
+// Arrays nested inside each other, deeper than any stack could follow them one call a level.
+QByteArray deepXml(int depth)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + QByteArray("<array>").repeated(depth)
+        + QByteArray("</array>").repeated(depth) + "</plist>";
+}
+
+QByteArray deepBinary(int depth)
+{
+    // Object i is an array holding object i + 1; four-byte references and offsets.
+    const auto be32 = [](QByteArray& out, quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xFF));
+    };
+    QByteArray out("bplist00");
+    QList<quint32> offsets;
+    for (int i = 0; i < depth; ++i) {
+        offsets.append(quint32(out.size()));
+        if (i + 1 < depth) {
+            out.append(char(0xA1));
+            be32(out, quint32(i + 1));
+        } else {
+            out.append(char(0xA0));
+        }
+    }
+    const quint32 table = quint32(out.size());
+    for (quint32 o : offsets)
+        be32(out, o);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 4;
+    trailer[7] = 4;
+    QByteArray tail;
+    be32(tail, quint32(depth));
+    trailer.replace(12, 4, tail);
+    tail.clear();
+    be32(tail, table);
+    trailer.replace(28, 4, tail);
+    return out + trailer;
+}
+
+} // namespace
+
 class TestPropertyList : public QObject
 {
     Q_OBJECT
@@ -18,7 +62,7 @@ class TestPropertyList : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
-    void negativeIntegersInForeignXml();
+    void soundForeignInput();
     void unreadable_data();
     void unreadable();
     void failedReadLogsTheReason();
@@ -65,8 +109,12 @@ void TestPropertyList::roundTrip()
     QCOMPARE(PropertyList::parse(binary, PropertyList::Root::Any, &error), value);
 }
 
-void TestPropertyList::negativeIntegersInForeignXml()
+void TestPropertyList::soundForeignInput()
 {
+    // (The nesting guard lets ordinary depths through.)
+    QVERIFY(PropertyList::parse(deepXml(100)).isValid());
+    QVERIFY(PropertyList::parse(deepBinary(100)).isValid());
+
     // Files written elsewhere spell negative integers with a minus sign.
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
                            "<integer>-5</integer><integer>-9000000000</integer><integer>17</integer>"
@@ -96,6 +144,8 @@ void TestPropertyList::unreadable_data()
     QTest::addRow("foreign XML") << QByteArray("<?xml version=\"1.0\"?><html><body/></html>") << dict
                                  << "not a property list";
     QTest::addRow("random bytes") << QByteArray("\x00\x13\xfe\x80garbage\x01", 13) << dict << "";
+    QTest::addRow("XML nested 200000 deep") << deepXml(200000) << int(PropertyList::Root::Any) << "nested";
+    QTest::addRow("binary nested 200000 deep") << deepBinary(200000) << int(PropertyList::Root::Any) << "nested";
     QTest::addRow("array where a dictionary is wanted")
         << PropertyList::toXml(QVariantList{1}) << dict << "root is an array";
     QTest::addRow("single value where a dictionary is wanted")
