@@ -5,6 +5,7 @@
 #include "ImageProvider.h"
 #include "NotificationCenter.h"
 #include "QELAppDelegate.h"
+#include "QELStringLabel.h"
 #include "TunerFakes.h"
 #include "UrlOpener.h"
 
@@ -74,6 +75,8 @@ private slots:
     void formFromScreenSize();
     void windowPlacesTheTunerView_data();
     void windowPlacesTheTunerView();
+    void tapOnAStringLightsIt_data();
+    void tapOnAStringLightsIt();
     void jumpLinks_data();
     void jumpLinks();
 };
@@ -175,6 +178,32 @@ void TestAppDelegate::windowPlacesTheTunerView()
     QCOMPARE(view->mapRectToScene(QRectF(0, 0, view->width(), view->height())), covered);
     QCOMPARE(delegate.isPad(), form == DeviceForm::Tablet);
     QCOMPARE(delegate.viewController()->contentScale(), form == DeviceForm::Tablet ? 2.0 : 1.0);
+}
+
+void TestAppDelegate::tapOnAStringLightsIt_data()
+{
+    QTest::addColumn<DeviceForm>("form");
+    QTest::addRow("phone") << DeviceForm::Phone;
+    QTest::addRow("tablet") << DeviceForm::Tablet;
+}
+
+void TestAppDelegate::tapOnAStringLightsIt()
+{
+    QFETCH(DeviceForm, form);
+    Rig rig;
+    QELAppDelegate delegate(rig.services(true));
+    QVERIFY(delegate.didFinishLaunching(form));
+    QQuickWindow* window = delegate.window();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* row = window->findChild<QQuickItem*>("viewModeDisplayer");
+    QVERIFY(row);
+    // The middle of the second string's picture (left edge 69, 16 wide), on its letter.
+    const QPoint at = row->mapToScene(QPointF(69 + 8, 70)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    const QList<QELStringLabel*>& strings = delegate.viewController()->stringWidgets();
+    QTRY_COMPARE(strings.at(1)->glowAlpha(), 1.0);
+    for (int i : {0, 2, 3, 4, 5})
+        QCOMPARE(strings.at(i)->glowAlpha(), 0.0);
 }
 
 void TestAppDelegate::jumpLinks_data()
