@@ -22,7 +22,8 @@ public:
     DefaultsStore(const DefaultsStore&) = delete;
     DefaultsStore& operator=(const DefaultsStore&) = delete;
 
-    // The process-wide store (default-constructed on first use).
+    // The process-wide store, default-constructed on first use: take --home out of the
+    // arguments (AppHome::takeHomeOption) before the first call.
     static DefaultsStore& standard();
 
     bool contains(const QString& key) const;
