@@ -573,8 +573,12 @@ def main():
     write("bg-tablet.jpg.svg", plain_background(768, 1024, 4))
     for key in "gyr":
         write(f"input-led-{key}.svg", led(key))
-    write("input-type-mic.svg", mic_icon())
-    write("input-type-input.svg", jack_icon())
+    # The input indicator names the source the tuner is NOT listening to: the screen shows
+    # "input-type-mic.png" while an instrument is plugged in (beside the cable) and
+    # "input-type-input.png" while it listens to the microphone. Each picture therefore shows
+    # the source in use, so the icon always agrees with what the player sees and hears.
+    write("input-type-mic.svg", jack_icon())
+    write("input-type-input.svg", mic_icon())
     write("input-line.svg", cable())
 
 
