@@ -4,7 +4,6 @@
 #include "QELMetarView.h"
 #include "QELStringLabel.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -231,15 +230,10 @@ void QELViewController::tuningModeChangedTo(const TuningIndexPath& index)
         m_services.usage->event(QStringLiteral("Tab_Set"), QString::number(m_currentTab),
                                 {{kTabKey, m_currentTab}});
     }
-    selectTuning(selected);
+    m_currentTuningMode = selected;
     changeTuningMode(record);
     saveTuningMode();
     saveTabSetting();
-}
-
-void QELViewController::selectTuning(const TuningIndexPath& index)
-{
-    m_currentTuningMode = index;
 }
 
 void QELViewController::clearStringWidgets()

@@ -2,6 +2,9 @@
 // The tuner screen's controller: keeps the selected tuning and tab, builds the string widgets,
 // and runs the 0.1 s main loop that reads the listener and drives every view of the screen.
 // Its QML view (TunerView.qml) only binds to the properties below and animates their changes.
+// The panel's opening zoom is not played: the tuner reads from its first frame. A selection
+// that no longer exists (a deleted custom tuning or favourite, a shorter table) falls back to
+// the first preset, and that fallback is saved.
 #pragma once
 
 #include "TunerServices.h"
@@ -145,7 +148,6 @@ signals:
 
 private:
     bool recordFor(int tab, const TuningIndexPath& index, QVariantMap* record) const;
-    void selectTuning(const TuningIndexPath& index);
     void clearStringWidgets();
 
     Services m_services;
