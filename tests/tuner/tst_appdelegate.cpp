@@ -84,14 +84,25 @@ private slots:
 void TestAppDelegate::launchOrder()
 {
     Rig rig;
-    QELAppDelegate delegate(rig.services(false));
+    QELAppDelegate::Services services = rig.services(false);
+    QELAppDelegate* launching = nullptr;
+    // When the listener starts, the sessions and the link observer exist and the tuner
+    // controller does not yet.
+    services.startListener = [&] {
+        rig.order << QStringLiteral("listen sessions=%1 observers=%2 controller=%3")
+                         .arg(rig.sink->records.size())
+                         .arg(rig.center.observerCount("evJumpTo"))
+                         .arg(launching->viewController() != nullptr);
+    };
+    QELAppDelegate delegate(services);
+    launching = &delegate;
     QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
+    QCOMPARE(rig.order, QStringList{"listen sessions=2 observers=1 controller=0"});
 
     QVERIFY(rig.sink->records.size() >= 2);
     QCOMPARE(rig.sink->records.at(0).kind, AnalyticsRecord::Kind::Session);
     QCOMPARE(rig.sink->records.at(1).kind, AnalyticsRecord::Kind::Session);
     QCOMPARE(rig.sink->records.at(1).params.value("policy").toInt(), 0);
-    QCOMPARE(rig.order, QStringList{"listen"});
     QCOMPARE(rig.center.observerCount("evJumpTo"), 1);
     // The tuner controller was loaded: tracker mode, saved tuning, page visit.
     QCOMPARE(rig.pitch.mode, 3);
