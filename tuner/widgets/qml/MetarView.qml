@@ -8,6 +8,20 @@ Item {
     required property QELMetarView meter
     property real renderScale: 1
 
+    // Unlit LEDs stay faintly visible, like the grey ghosts behind the segment digits.
+    Repeater {
+        model: root.meter ? 9 : 0
+        Image {
+            required property int index
+            readonly property rect frame: root.meter.ledFrame(index + 1)
+            x: frame.x; y: frame.y; width: frame.width; height: frame.height
+            source: "image://assets/" + root.meter.ledImage(index + 1)
+            sourceSize: Qt.size(width * root.renderScale, height * root.renderScale)
+            fillMode: Image.Stretch
+            opacity: 0.14
+        }
+    }
+
     Repeater {
         model: root.meter ? 9 : 0
         Image {
