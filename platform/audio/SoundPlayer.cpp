@@ -48,7 +48,9 @@ int SoundPlayer::playingCount() const { return mixer_.busyCount(); }
 
 void SoundPlayer::onBlock(void* context, const int16_t*, float* out, int frames)
 {
-    static_cast<SoundPlayer*>(context)->mixer_.mix(out, frames);
+    auto* self = static_cast<SoundPlayer*>(context);
+    self->mixer_.mix(out, frames);
+    self->blocks_.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<const std::vector<float>> SoundPlayer::decoded(const QString& path, QString* error)
@@ -97,6 +99,7 @@ bool SoundPlayer::ensureStream(QString* error)
         return false;
     }
     stream_ = std::move(stream);
+    stalledMs_ = 0;
     return true;
 }
 
@@ -127,8 +130,13 @@ void SoundPlayer::poll()
         closeStream();
         return;
     }
+    const uint64_t blocks = blocks_.load(std::memory_order_relaxed);
+    stalledMs_ = blocks == blocksAtLastPoll_ ? stalledMs_ + kPollIntervalMs : 0;
+    blocksAtLastPoll_ = blocks;
     if (mixer_.busyCount() > 0) {
         idleMs_ = 0;
+        if (stalledMs_ >= kStallMs)
+            closeStream();  // the sounds still playing end as failed
     } else if ((idleMs_ += kPollIntervalMs) >= kIdleCloseMs) {
         closeStream();
     }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,8 @@ public:
     static constexpr int kCacheEntries = 32;       // decoded files kept
     static constexpr int kPollIntervalMs = 20;     // how often ended playbacks are collected
     static constexpr int kIdleCloseMs = 3000;      // the output stream closes after this idle time
+    static constexpr int kStallMs = 2500;          // an output that mixes nothing this long has failed
+                                                   // (a sound server may take 2 s to start a stream)
 
     // driver null: the PortAudio driver.
     explicit SoundPlayer(AudioDriver* driver = nullptr, QObject* parent = nullptr);
@@ -35,7 +39,8 @@ public:
     // 44100 Hz) at volume 0..1 and returns its playback id (> 0). finished(id, ok) follows,
     // always later through the event loop: ok true when the sound played to its end; false,
     // with nothing played, when the file cannot be decoded, when there is no output device
-    // or its stream fails, or when more than SoundMixer::kVoices sounds would play at once.
+    // or its stream fails or stalls (kStallMs without a block), or when more than
+    // SoundMixer::kVoices sounds would play at once.
     int play(const QString& path, float volume);
     // Playbacks started and not yet finished.
     int playingCount() const;
@@ -65,6 +70,9 @@ private:
     QStringList cacheOrder_;  // least recently used first
     QTimer pollTimer_;
     int idleMs_ = 0;
+    int stalledMs_ = 0;
+    uint64_t blocksAtLastPoll_ = 0;
+    std::atomic<uint64_t> blocks_{0};
     int nextId_ = 1;
     QString lastError_;
 };

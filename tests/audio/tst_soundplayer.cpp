@@ -156,6 +156,19 @@ private slots:
         QCOMPARE(finished.at(1), (QVariantList{next, true}));
     }
 
+    void aStalledOutputEndsTheSoundsAsFailed()
+    {
+        FakeAudioDriver driver;
+        driver.list = speakers();
+        SoundPlayer player(&driver);
+        QSignalSpy finished(&player, &SoundPlayer::finished);
+        const int id = player.play(longB_, 1.0f);
+        QVERIFY(driver.stream()->isActive());  // open, but it never asks for a block
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5 * SoundPlayer::kStallMs);
+        QCOMPARE(finished.at(0), (QVariantList{id, false}));
+        QVERIFY(!driver.stream());
+    }
+
     void decodedSoundsAreCached()
     {
         const QString path = dir_.filePath(QStringLiteral("cached.wav"));
