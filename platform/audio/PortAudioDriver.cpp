@@ -106,7 +106,16 @@ private:
 
 class PortAudioDriver final : public AudioDriver {
 public:
-    PortAudioDriver() { initialise(); }
+    PortAudioDriver()
+    {
+#if defined(__linux__)
+        // Sound cards are then opened through ALSA's plug layer, which converts the rate and
+        // the channel count, so a card that only runs at 48 kHz or in stereo still gives the
+        // 44100 Hz mono the analysis assumes. A value the user set is kept.
+        ::setenv("PA_ALSA_PLUGHW", "1", 0);
+#endif
+        initialise();
+    }
 
     QList<AudioDeviceInfo> devices() const override
     {
