@@ -30,7 +30,7 @@ public:
     // How often the stream is checked; a stream that delivered no block over kStallChecks
     // checks in a row is taken as stalled and reopened.
     static constexpr int kCheckIntervalMs = 1000;
-    static constexpr int kStallChecks = 3;
+    static constexpr int kStallChecks = 5;  // a sound server may take 2 s to start a new stream
     // While no stream is open, a reopen is tried after 1, 2, 4, 8 and then every 10 checks:
     // reading the device list again stalls the calling thread for a moment (0.1 to 0.3 s).
     static constexpr int kMaxRetryChecks = 10;

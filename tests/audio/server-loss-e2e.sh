@@ -10,7 +10,7 @@ dir=${3:?work folder of the server}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-timeout 30 "$listen" listen --json --seconds 6 >"$out/readings.jsonl" 2>"$out/listen.err" &
+timeout 30 "$listen" listen --json --seconds 10 >"$out/readings.jsonl" 2>"$out/listen.err" &
 listener=$!
 sleep 1
 "$pulse" stop "$dir"
@@ -28,6 +28,6 @@ fail() {
     exit 1
 }
 ((rc == 0)) || fail "listen ended with status $rc (124: it hung)"
-((lines == 60)) || fail "expected 60 readings, one per tick to the end"
+((lines == 100)) || fail "expected 100 readings, one per tick to the end"
 grep -Eq 'listen: The audio input "default" (stopped|delivers no sound); reopening it' "$out/listen.err" ||
     fail "listen did not report the lost input"
