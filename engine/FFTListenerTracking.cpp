@@ -14,6 +14,7 @@
 #include "FFTListener.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,27 @@ int peakAbove(const float* r, int from, int to, float floor)
         }
     }
     return best;
+}
+
+// Octave candidates: the strongest value (above -100) within lags -5..+4 of a × each
+// multiplier. A candidate whose window would pass the end of r, or that lies inside the first
+// lobe (below z) or below lag 5, is left empty (position 0, value 0).
+template <size_t N>
+void octaveCandidates(const float* r, int a, int z, const float (&multipliers)[N], int (&pos)[N],
+                      float (&val)[N])
+{
+    for (size_t b = 0; b < N; ++b) {
+        const int c = static_cast<int>(static_cast<float>(a) * multipliers[b]);
+        pos[b] = 0;
+        val[b] = 0.0f;
+        if (c > kLast - 4 || c < z || c < 5)
+            continue;
+        const int at = peakAbove(r, c - 5, c + 4, -100.0f);
+        if (at >= 0) {
+            pos[b] = at;
+            val[b] = r[at];
+        }
+    }
 }
 
 } // namespace
@@ -116,18 +138,7 @@ void FFTListener::pitchTracking4(float* r, const float* S)
     // Octave candidates near 4a, 2a, a/2, a/4, a/8.
     int pos[5];
     float val[5];
-    for (int b = 0; b < 5; ++b) {
-        const int c = static_cast<int>(static_cast<float>(a) * kMultipliers[b]);
-        pos[b] = 0;
-        val[b] = 0.0f;
-        if (c > kLast - 4 || c < z || c < 5)
-            continue;
-        const int at = peakAbove(r, c - 5, c + 4, -100.0f);
-        if (at >= 0) {
-            pos[b] = at;
-            val[b] = r[at];
-        }
-    }
+    octaveCandidates(r, a, z, kMultipliers, pos, val);
 
     const float threshold = static_cast<float>(0.98 * p);
     float freqSum = 44100.0f / static_cast<float>(a);
@@ -339,18 +350,7 @@ void FFTListener::pitchTracking3(float* r, const float*)
 
     int pos[14];
     float val[14];
-    for (int b = 0; b < 14; ++b) {
-        const int c = static_cast<int>(static_cast<float>(a) * kMultipliers14[b]);
-        pos[b] = 0;
-        val[b] = 0.0f;
-        if (c > kLast - 4 || c < z || c < 5)
-            continue;
-        const int at = peakAbove(r, c - 5, c + 4, -100.0f);
-        if (at >= 0) {
-            pos[b] = at;
-            val[b] = r[at];
-        }
-    }
+    octaveCandidates(r, a, z, kMultipliers14, pos, val);
 
     const float threshold = static_cast<float>(0.9 * p);
     float freqSum = 44100.0f / static_cast<float>(a);
