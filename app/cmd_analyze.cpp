@@ -52,16 +52,6 @@ void printClassifyHelp(FILE* out)
                  "  --version  the version\n");
 }
 
-int16_t toSample(float x)
-{
-    const float scaled = std::nearbyint(x * 32768.0f);
-    if (!(scaled > -32768.0f))
-        return -32768;
-    if (scaled > 32767.0f)
-        return 32767;
-    return static_cast<int16_t>(scaled);
-}
-
 void printReading(float freq, bool json, std::optional<double> t)
 {
     const TuningResult result = QELSSPack::getTuningResult(freq);
@@ -133,7 +123,7 @@ int runAnalyze(int argc, char** argv)
     while (fed < total) {
         const size_t count = total - fed < FFTListener::kBlock ? total - fed : FFTListener::kBlock;
         for (size_t i = 0; i < count; ++i)
-            block[i] = toSample(audio.samples[fed + i]);
+            block[i] = toPcm16(audio.samples[fed + i]);
         listener->captureCallback(block, static_cast<int>(count));
         fed += count;
         while (fed >= nextTick) {
