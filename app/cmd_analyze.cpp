@@ -52,6 +52,20 @@ void printClassifyHelp(FILE* out)
                  "  --version  the version\n");
 }
 
+// --help (-h) and --version end a command at once; true when arg was one of them.
+bool printedHelpOrVersion(const char* arg, void (*printHelp)(FILE*))
+{
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+        printHelp(stdout);
+        return true;
+    }
+    if (std::strcmp(arg, "--version") == 0) {
+        std::printf("tavrin-tuner " TAVRIN_VERSION "\n");
+        return true;
+    }
+    return false;
+}
+
 void printReading(float freq, bool json, std::optional<double> t)
 {
     const TuningResult result = QELSSPack::getTuningResult(freq);
@@ -68,14 +82,8 @@ int runAnalyze(int argc, char** argv)
     int threshold = kMicThreshold;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            printAnalyzeHelp(stdout);
+        if (printedHelpOrVersion(arg, printAnalyzeHelp))
             return 0;
-        }
-        if (std::strcmp(arg, "--version") == 0) {
-            std::printf("tavrin-tuner " TAVRIN_VERSION "\n");
-            return 0;
-        }
         if (std::strcmp(arg, "--json") == 0) {
             json = true;
         } else if (std::strcmp(arg, "--input-type") == 0 || std::strncmp(arg, "--input-type=", 13) == 0) {
@@ -141,14 +149,8 @@ int runClassify(int argc, char** argv)
     std::vector<float> freqs;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            printClassifyHelp(stdout);
+        if (printedHelpOrVersion(arg, printClassifyHelp))
             return 0;
-        }
-        if (std::strcmp(arg, "--version") == 0) {
-            std::printf("tavrin-tuner " TAVRIN_VERSION "\n");
-            return 0;
-        }
         if (std::strcmp(arg, "--json") == 0) {
             json = true;
             continue;
