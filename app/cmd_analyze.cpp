@@ -87,7 +87,11 @@ int runAnalyze(int argc, char** argv)
         if (std::strcmp(arg, "--json") == 0) {
             json = true;
         } else if (std::strcmp(arg, "--input-type") == 0 || std::strncmp(arg, "--input-type=", 13) == 0) {
-            const char* value = arg[12] == '=' ? arg + 13 : (i + 1 < argc ? argv[++i] : "");
+            const char* value = arg[12] == '=' ? arg + 13 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (!value) {
+                std::fprintf(stderr, "analyze: --input-type needs a value: mic or instrument\n");
+                return 1;
+            }
             if (std::strcmp(value, "mic") == 0) {
                 threshold = kMicThreshold;
             } else if (std::strcmp(value, "instrument") == 0) {

@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -13,6 +14,19 @@ void setError(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
+}
+
+// libsndfile's own text as the end of one of our sentences: without its "System error : "
+// prefix and its full stop ("No such file or directory", "Format not recognised").
+std::string reason(SNDFILE* file)
+{
+    std::string text = sf_strerror(file);
+    const std::string prefix = "System error : ";
+    if (text.compare(0, prefix.size(), prefix) == 0)
+        text.erase(0, prefix.size());
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 struct SndFileCloser {
@@ -29,9 +43,14 @@ bool readMonoAudio(const std::string& path, MonoAudio& out, std::string* error, 
     }
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
+    std::error_code notChecked;
+    if (std::filesystem::is_directory(path, notChecked)) {
+        setError(error, "cannot read " + path + ": it is a folder, not an audio file");
+        return false;
+    }
     std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
-        setError(error, "cannot read " + path + ": " + sf_strerror(nullptr));
+        setError(error, "cannot read " + path + ": " + reason(nullptr));
         return false;
     }
     if (info.channels <= 0 || info.samplerate <= 0) {
@@ -59,7 +78,7 @@ bool readMonoAudio(const std::string& path, MonoAudio& out, std::string* error, 
         }
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        setError(error, "cannot read " + path + ": " + sf_strerror(file.get()));
+        setError(error, "cannot read " + path + ": " + reason(file.get()));
         return false;
     }
 

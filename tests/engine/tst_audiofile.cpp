@@ -133,4 +133,22 @@ TEST(AudioFileReader, ErrorsNameTheFile)
     EXPECT_FALSE(readMonoAudio(tempPath("missing.wav").string(), audio, nullptr));  // no error pointer: no crash
 }
 
+TEST(AudioFileReader, ErrorsEndInAPlainReason)
+{
+    // The reason closes a sentence of ours: no decoder prefix, no full stop of its own.
+    const struct {
+        fs::path path;
+        const char* reason;
+    } rows[] = {
+        {tempPath("missing.wav"), ": No such file or directory"},
+        {fs::temp_directory_path(), ": it is a folder, not an audio file"},
+    };
+    for (const auto& row : rows) {
+        MonoAudio audio;
+        std::string error;
+        EXPECT_FALSE(readMonoAudio(row.path.string(), audio, &error));
+        EXPECT_EQ(error, "cannot read " + row.path.string() + row.reason);
+    }
+}
+
 } // namespace
