@@ -131,7 +131,7 @@ private:
     // Sample windows.
     int16_t* sampleBuffer_ = nullptr;  // kMaxBlock samples
     float* sampleBufferP_ = nullptr;   // kWindow, for the autocorrelation
-    float* sampleBufferF_ = nullptr;   // kWindow, for the spectrum
+    float* sampleBufferF_ = nullptr;   // kWindow, for the spectrum; always equal to P
     int32_t sampleIndex_ = 0;
 
     // Gate, level and outputs.
@@ -159,11 +159,10 @@ private:
     int32_t nOver2_ = 0;
     float* Bre_ = nullptr;          // kHalf
     float* Bim_ = nullptr;          // kHalf
-    void* spectrumA_ = nullptr;     // kHalf + 1 complex: autocorrelation work area
-    void* spectrumB_ = nullptr;     // kHalf + 1 complex: transform of sampleBufferF
+    void* spectrumA_ = nullptr;     // kHalf + 1 complex: the window's transform, then the
+                                    // autocorrelation work area
     void* planA_ = nullptr;         // sampleBufferP -> spectrumA_
     void* planAInverse_ = nullptr;  // spectrumA_ -> displayData_
-    void* planB_ = nullptr;         // sampleBufferF -> spectrumB_
 
     // Tracker histories.
     float freqSeq_[15] = {};

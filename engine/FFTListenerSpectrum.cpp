@@ -49,15 +49,12 @@ FFTListener::FFTListener()
     Bre_ = allocFloats(kHalf);
     Bim_ = allocFloats(kHalf);
     auto* a = allocComplex(kHalf + 1);
-    auto* b = allocComplex(kHalf + 1);
     spectrumA_ = a;
-    spectrumB_ = b;
     {
         std::lock_guard<std::mutex> guard(plannerLock());
         // Estimated plans: deterministic results from run to run, and no measuring at start-up.
         planA_ = fftwf_plan_dft_r2c_1d(kWindow, sampleBufferP_, a, FFTW_ESTIMATE);
         planAInverse_ = fftwf_plan_dft_c2r_1d(kWindow, a, displayData_, FFTW_ESTIMATE);
-        planB_ = fftwf_plan_dft_r2c_1d(kWindow, sampleBufferF_, b, FFTW_ESTIMATE);
     }
     setupFFT();
 }
@@ -70,10 +67,8 @@ FFTListener::~FFTListener()
         std::lock_guard<std::mutex> guard(plannerLock());
         fftwf_destroy_plan(static_cast<fftwf_plan>(planA_));
         fftwf_destroy_plan(static_cast<fftwf_plan>(planAInverse_));
-        fftwf_destroy_plan(static_cast<fftwf_plan>(planB_));
     }
     fftwf_free(spectrumA_);
-    fftwf_free(spectrumB_);
     fftwf_free(Bre_);
     fftwf_free(Bim_);
     fftwf_free(fftDisData_);
@@ -98,18 +93,18 @@ void FFTListener::setupFFT()
 void FFTListener::getFFTMap()
 {
     auto* a = static_cast<fftwf_complex*>(spectrumA_);
-    auto* b = static_cast<fftwf_complex*>(spectrumB_);
 
+    // The intake writes every sample to both windows, so they always hold the same samples
+    // and one forward transform serves the spectrum and the autocorrelation alike.
     fftwf_execute(static_cast<fftwf_plan>(planA_));
-    fftwf_execute(static_cast<fftwf_plan>(planB_));
 
     // Scaled complex spectrum in packed form, and the power spectrum from it.
     constexpr float kScale = 1.0f / 8192.0f;
-    Bre_[0] = b[0][0] * kScale;
-    Bim_[0] = b[kHalf][0] * kScale;
+    Bre_[0] = a[0][0] * kScale;
+    Bim_[0] = a[kHalf][0] * kScale;
     for (int k = 1; k < kHalf; ++k) {
-        Bre_[k] = b[k][0] * kScale;
-        Bim_[k] = b[k][1] * kScale;
+        Bre_[k] = a[k][0] * kScale;
+        Bim_[k] = a[k][1] * kScale;
     }
     for (int k = 0; k < kHalf; ++k)
         fftDisData_[k] = Bre_[k] * Bre_[k] + Bim_[k] * Bim_[k];
