@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The listener's intake: life cycle, the capture callback with its sliding windows and
+// The listener's intake: life cycle, the capture callback with its sliding window and
 // silence gate, and the reference tone of the output path.
 #include "FFTListener.h"
 #include "AudioBackend.h"
@@ -85,7 +85,6 @@ void FFTListener::processBlock(const int16_t* samples, int frames)
 
     if (frames < kWindow) {
         const size_t keep = static_cast<size_t>(kWindow - frames) * sizeof(float);
-        std::memmove(sampleBufferF_, sampleBufferF_ + frames, keep);
         std::memmove(sampleBufferP_, sampleBufferP_ + frames, keep);
     }
 
@@ -96,7 +95,6 @@ void FFTListener::processBlock(const int16_t* samples, int frames)
     const int base = kWindow - frames;
     for (int i = 0; i < frames; ++i) {
         const float s = static_cast<float>(sampleBuffer_[i]);
-        sampleBufferF_[base + i] = s;
         sampleBufferP_[base + i] = s;
         ++sampleIndex_;
         const float d = s - mean;

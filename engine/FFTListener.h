@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The shared listener: sliding sample windows, the silence gate and the pitch analysis that
+// The shared listener: the sliding sample window, the silence gate and the pitch analysis that
 // turns captured audio into a stable frequency (theFreq). Runs its analysis on the audio thread.
 #pragma once
 
@@ -52,7 +52,7 @@ public:
 
     // Real-time entry points, called by the audio backend (or a file reader, or a test).
     // The capture callback copies the block into sampleBuffer (its render step), slides the
-    // windows, applies the silence gate and, once per 1024 samples, runs the analysis.
+    // window, applies the silence gate and, once per 1024 samples, runs the analysis.
     // Blocks of up to 2048 frames are taken whole, as the intake was designed (a block that
     // overfills the window leaves its tail unwritten). Longer blocks do not fit sampleBuffer
     // and are fed in consecutive chunks of at most 1024 frames that each end no later than
@@ -63,7 +63,7 @@ public:
     // Writes silence, or the reference tone while playing is set.
     int renderCallback(float* out, int frames);
 
-    // One analysis over the current windows: autocorrelation (displayData), power spectrum
+    // One analysis over the current window: autocorrelation (displayData), power spectrum
     // (fftDisData), scaled complex spectrum (B), then the tracker chosen by tuningMode.
     void getFFTMap();
 
@@ -99,7 +99,8 @@ public:
     // Audio-thread state, read by tests and tools between callbacks.
     const int16_t* sampleBuffer() const { return sampleBuffer_; }
     const float* sampleBufferP() const { return sampleBufferP_; }
-    const float* sampleBufferF() const { return sampleBufferF_; }
+    // The spectrum's window holds the same samples as the autocorrelation's: one buffer.
+    const float* sampleBufferF() const { return sampleBufferP_; }
     int32_t sampleIndex() const { return sampleIndex_; }
     void setSampleIndex(int32_t i) { sampleIndex_ = i; }
     const float* displayData() const { return displayData_; }
@@ -128,10 +129,9 @@ private:
     bool isSetuped_ = false;
     double sampleRate_ = 0.0;
 
-    // Sample windows.
+    // Sample window.
     int16_t* sampleBuffer_ = nullptr;  // kMaxBlock samples
-    float* sampleBufferP_ = nullptr;   // kWindow, for the autocorrelation
-    float* sampleBufferF_ = nullptr;   // kWindow, for the spectrum; always equal to P
+    float* sampleBufferP_ = nullptr;   // kWindow, for the autocorrelation and the spectrum
     int32_t sampleIndex_ = 0;
 
     // Gate, level and outputs.

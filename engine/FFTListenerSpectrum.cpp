@@ -43,7 +43,6 @@ FFTListener::FFTListener()
     sampleBuffer_ = static_cast<int16_t*>(fftwf_malloc(kMaxBlock * sizeof(int16_t)));
     std::memset(sampleBuffer_, 0, kMaxBlock * sizeof(int16_t));
     sampleBufferP_ = allocFloats(kWindow);
-    sampleBufferF_ = allocFloats(kWindow);
     displayData_ = allocFloats(kWindow);
     fftDisData_ = allocFloats(kWindow);
     Bre_ = allocFloats(kHalf);
@@ -73,7 +72,6 @@ FFTListener::~FFTListener()
     fftwf_free(Bim_);
     fftwf_free(fftDisData_);
     fftwf_free(displayData_);
-    fftwf_free(sampleBufferF_);
     fftwf_free(sampleBufferP_);
     fftwf_free(sampleBuffer_);
 }
@@ -94,8 +92,8 @@ void FFTListener::getFFTMap()
 {
     auto* a = static_cast<fftwf_complex*>(spectrumA_);
 
-    // The intake writes every sample to both windows, so they always hold the same samples
-    // and one forward transform serves the spectrum and the autocorrelation alike.
+    // The spectrum and the autocorrelation look at the same window, so one forward transform
+    // serves both.
     fftwf_execute(static_cast<fftwf_plan>(planA_));
 
     // Scaled complex spectrum in packed form, and the power spectrum from it.
