@@ -28,15 +28,20 @@ std::string noteName(const TuningResult& result)
 
 std::string readingText(float freq, const TuningResult& result, std::optional<double> t)
 {
-    std::string name = noteName(result);
-    if (name.empty())
-        name = "--";
+    const std::string name = noteName(result);
     char buf[160];
     int len = 0;
     if (t)
         len = std::snprintf(buf, sizeof buf, "%7.2f s  ", *t);
-    std::snprintf(buf + len, sizeof buf - static_cast<size_t>(len), "%9.2f Hz  %-4s %+6.1f cents  band %+d",
-                  static_cast<double>(freq), name.c_str(), static_cast<double>(result.cents), result.band);
+    char* rest = buf + len;
+    const size_t room = sizeof buf - static_cast<size_t>(len);
+    // Without a note the cents and band would read as a note in tune, so they are left out.
+    if (name.empty())
+        std::snprintf(rest, room, "%9.2f Hz  --   %s", static_cast<double>(freq),
+                      freq > 0.0f ? "no note in range" : "no pitch");
+    else
+        std::snprintf(rest, room, "%9.2f Hz  %-4s %+6.1f cents  band %+d", static_cast<double>(freq),
+                      name.c_str(), static_cast<double>(result.cents), result.band);
     return buf;
 }
 

@@ -12,7 +12,8 @@
 std::string noteName(const TuningResult& result);
 
 // One human-readable line without a newline, e.g. "  0.10 s   110.00 Hz  A2    +0.3 cents  band  0".
-// The time column is left out when t is empty; "--" stands for the name when there is no note.
+// The time column is left out when t is empty. Without a note the line reads "--" and
+// "no pitch" (frequency 0) or "no note in range", with no cents or band.
 std::string readingText(float freq, const TuningResult& result, std::optional<double> t = std::nullopt);
 
 // One JSON object without a newline, keys in this order: t (only when given), freq, note,

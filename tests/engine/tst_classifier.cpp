@@ -167,7 +167,12 @@ TEST(ReadingFormat, NamesAndLines)
     EXPECT_NE(text.find("0.10 s"), std::string::npos) << text;
     EXPECT_NE(text.find("440.00 Hz"), std::string::npos) << text;
     EXPECT_NE(text.find("A4"), std::string::npos) << text;
-    EXPECT_NE(readingText(0.0f, QELSSPack::getTuningResult(0.0f)).find("--"), std::string::npos);
+    for (const auto& [freq, says] : {std::pair{0.0f, "--   no pitch"}, std::pair{10.0f, "--   no note in range"},
+                                      std::pair{5000.0f, "--   no note in range"}}) {
+        const std::string none = readingText(freq, QELSSPack::getTuningResult(freq));
+        EXPECT_NE(none.find(says), std::string::npos) << none;
+        EXPECT_EQ(none.find("cents"), std::string::npos) << "no note, no cents: " << none;
+    }
 }
 
 } // namespace
