@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The device layer over PortAudio.
 #include "AudioDriver.h"
+#include "SoundServerStream.h"
 
 #include <portaudio.h>
 
@@ -52,6 +53,16 @@ public:
 private:
     int saved_ = -1;
 };
+
+// ALSA's "default" and "pulse" devices lead to the sound server when one runs.
+bool leadsToSoundServer(int device)
+{
+    const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+    const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+    if (!api || api->type != paALSA)
+        return false;
+    return std::strcmp(info->name, "default") == 0 || std::strcmp(info->name, "pulse") == 0;
+}
 
 class PortAudioDriver;
 
@@ -166,6 +177,15 @@ public:
             return fail(QStringLiteral("The audio system could not be initialised."));
         if (inputDevice < 0 && outputDevice < 0)
             return fail(QStringLiteral("No device was given."));
+
+        // Devices that only lead to the sound server are opened on the server itself; ALSA's
+        // plugin in between would cost a busy poll loop (SoundServerStream.h). Where the server
+        // cannot be reached the ALSA path below is still tried.
+        if (soundServerStreamsAvailable() && (inputDevice < 0 || leadsToSoundServer(inputDevice))
+            && (outputDevice < 0 || leadsToSoundServer(outputDevice))) {
+            if (auto direct = openSoundServerStream(inputDevice >= 0, outputDevice >= 0, callback, context, nullptr))
+                return direct;
+        }
 
         PaStreamParameters in{};
         PaStreamParameters out{};
