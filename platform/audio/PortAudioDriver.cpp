@@ -180,8 +180,10 @@ public:
 
         // Devices that only lead to the sound server are opened on the server itself; ALSA's
         // plugin in between would cost a busy poll loop (SoundServerStream.h). Where the server
-        // cannot be reached the ALSA path below is still tried.
-        if (soundServerStreamsAvailable() && (inputDevice < 0 || leadsToSoundServer(inputDevice))
+        // cannot be reached the ALSA path below is still tried. TAVRIN_AUDIO_VIA_ALSA keeps
+        // every stream on ALSA (to compare the two, or should a server misbehave).
+        if (soundServerStreamsAvailable() && !std::getenv("TAVRIN_AUDIO_VIA_ALSA")
+            && (inputDevice < 0 || leadsToSoundServer(inputDevice))
             && (outputDevice < 0 || leadsToSoundServer(outputDevice))) {
             if (auto direct = openSoundServerStream(inputDevice >= 0, outputDevice >= 0, callback, context, nullptr))
                 return direct;
