@@ -34,8 +34,11 @@ public:
         const pa_sample_spec out{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(AudioDriver::kSampleRate), 1};
         const uint32_t any = static_cast<uint32_t>(-1);
         if (input) {
-            // The server hands over one block at a time: the block is the latency.
-            const pa_buffer_attr attr{any, any, any, any, static_cast<uint32_t>(kFrames * sizeof(int16_t))};
+            // The server hands over one block at a time: the block is the latency. It keeps at
+            // most 16 blocks (0.37 s) for a reader that fell behind, dropping the oldest, so a
+            // stall never leaves the tuner showing the past.
+            const uint32_t block = static_cast<uint32_t>(kFrames * sizeof(int16_t));
+            const pa_buffer_attr attr{16 * block, any, any, any, block};
             record_ = pa_simple_new(nullptr, "Tavrin Tuner", PA_STREAM_RECORD, nullptr, "Tuner input", &in, nullptr,
                                     &attr, &err);
             if (!record_)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stream straight to the PulseAudio sound server (or a server that speaks its protocol), for
 // the ALSA devices that only lead there ("default", "pulse"). Going through ALSA's pulse plugin
-// instead costs a busy poll loop: once the plugin's queue and its ring-buffer view disagree its
-// wake-up descriptor stays readable while it reports no data, and PortAudio's thread spins on
-// it (10-40 % of a core for an idle tuner). Here a thread of our own blocks in the server
+// instead often ends in a busy poll loop: the plugin's wake-up descriptor stays readable while
+// the plugin reports no data, and PortAudio's thread spins on it (10-40 % of a core for an
+// idle tuner, varying from stream to stream). Here a thread of our own blocks in the server
 // library's read, one 1024-frame block at a time.
 #pragma once
 
