@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The device layer under the live input and the sound player: lists the audio devices and
-// opens 44100 Hz mono streams of 1024-frame blocks on them. PortAudio in the application, a
-// fake in the tests. Used from the UI thread only; the stream's callback runs on the device's
+// opens 44100 Hz mono streams of 1024-frame blocks on them. PortAudio in the application (with
+// the devices that only lead to the sound server opened on the server itself), a fake in the
+// tests. Used from the UI thread only; the stream's callback runs on the device's
 // real-time thread.
 #pragma once
 
