@@ -7,21 +7,6 @@
 #include <QFile>
 
 #include <chrono>
-#include <cmath>
-
-namespace {
-
-int16_t toSample(float x)
-{
-    const float scaled = std::nearbyint(x * 32768.0f);
-    if (!(scaled > -32768.0f))
-        return -32768;
-    if (scaled > 32767.0f)
-        return 32767;
-    return static_cast<int16_t>(scaled);
-}
-
-} // namespace
 
 FileAudioSource::~FileAudioSource() { stop(); }
 
@@ -43,7 +28,7 @@ bool FileAudioSource::load(const QString& path, QString* error)
     }
     samples_.resize(audio.samples.size());
     for (size_t i = 0; i < samples_.size(); ++i)
-        samples_[i] = toSample(audio.samples[i]);
+        samples_[i] = toPcm16(audio.samples[i]);
     return true;
 }
 
