@@ -254,6 +254,7 @@ void QELViewController::changeTuningMode(const QVariantMap& record)
                                 {{QStringLiteral("desc"), desc}});
     }
     m_tuningName = desc.trimmed();
+    m_tuningTitle = record.value(QStringLiteral("name")).toString().trimmed();
     m_modeTextureImage = QString::asprintf("mode-texture-%.2d.png",
                                            record.value(QStringLiteral("stringbg")).toInt());
 

@@ -49,6 +49,7 @@ class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_PROPERTY(bool flagIsInput READ flagIsInput NOTIFY inputSourceChanged FINAL)
     Q_PROPERTY(QString modeTextureImage READ modeTextureImage NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningName READ tuningName NOTIFY tuningChanged FINAL)
+    Q_PROPERTY(QString tuningTitle READ tuningTitle NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QList<QObject*> stringWidgets READ stringWidgetObjects NOTIFY tuningChanged FINAL)
     Q_PROPERTY(int currentTab READ currentTab NOTIFY tuningChanged FINAL)
     Q_PROPERTY(bool isPad READ isPad WRITE setIsPad NOTIFY isPadChanged FINAL)
@@ -122,6 +123,8 @@ public:
     bool flagIsInput() const { return m_flagIsInput; }
     QString modeTextureImage() const { return m_modeTextureImage; }
     QString tuningName() const { return m_tuningName; }
+    // The selected record's "name" ("Standard", "Drop D", a custom tuning's own name).
+    QString tuningTitle() const { return m_tuningTitle; }
     int currentTab() const { return m_currentTab; }
     TuningIndexPath currentTuningMode() const { return m_currentTuningMode; }
     bool isPad() const { return m_isPad; }
@@ -171,6 +174,7 @@ private:
     qreal m_inputLineOpacity = 0.0;
     QString m_modeTextureImage;
     QString m_tuningName;
+    QString m_tuningTitle;
     qreal m_contentScale = 1.0;
 
     QList<QELStringLabel*> m_stringWidgets;

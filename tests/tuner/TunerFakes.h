@@ -71,8 +71,10 @@ inline QVariantMap tuningRecord(const QString& desc, const QString& note, const 
 
 inline QVariantMap standardGuitar()
 {
-    return tuningRecord(QStringLiteral("E A D G B E "), QStringLiteral("EADGBE000000"),
-                        QStringLiteral("223334"), 3);
+    QVariantMap record = tuningRecord(QStringLiteral("E A D G B E "), QStringLiteral("EADGBE000000"),
+                                      QStringLiteral("223334"), 3);
+    record.insert(QStringLiteral("name"), QStringLiteral("Standard"));
+    return record;
 }
 
 // Presets: section 0 = standard guitar, drop D; section 1 = four-string bass.

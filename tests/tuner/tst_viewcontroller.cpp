@@ -314,6 +314,7 @@ void TestViewController::firstStartSelectsFirstPresetAndSaves()
     QCOMPARE(vc.currentTab(), 2);
     QCOMPARE(vc.currentTuningMode(), (TuningIndexPath{0, 0}));
     QCOMPARE(vc.tuningName(), QStringLiteral("E A D G B E"));
+    QCOMPARE(vc.tuningTitle(), QStringLiteral("Standard"));
     QCOMPARE(vc.modeTextureImage(), QStringLiteral("mode-texture-03.png"));
     QCOMPARE(rig.usage.named("Tab_Set"), QStringList{"Tab_Set|2|tab=2"});
     QCOMPARE(rig.usage.named("TuningMode_Set"), QStringList{"TuningMode_Set|E A D G B E |desc=E A D G B E "});

@@ -48,14 +48,30 @@ Item {
                 border.color: "#1b6f9f"
                 border.width: 1.5
             }
+            // The tuning's name over its notes; the notes alone when the record has no name.
             GlowText {
-                x: 6; y: 0; width: parent.width - 30; height: parent.height
+                visible: root.controller.tuningTitle !== ""
+                x: 6; y: 1; width: parent.width - 30; height: 18
+                padding: 6
+                text: root.controller.tuningTitle
+                fontName: "Arial"
+                pixelSize: 13
+                color: "#e4f8ff"
+                glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.5)
+                glowRadius: 2
+                renderScale: root.renderScale
+            }
+            GlowText {
+                x: 6
+                y: root.controller.tuningTitle !== "" ? 17 : 0
+                width: parent.width - 30
+                height: root.controller.tuningTitle !== "" ? 16 : parent.height
                 padding: 6
                 text: root.controller.tuningName
                 fontName: "Arial"
-                pixelSize: 15
-                color: "#bfefff"
-                glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.5)
+                pixelSize: root.controller.tuningTitle !== "" ? 11 : 15
+                color: "#8fd6f0"
+                glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.35)
                 glowRadius: 2
                 renderScale: root.renderScale
             }
