@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped tables: their layout, and their notes checked against pitches players know.
 #include "PropertyList.h"
+#include "Tuning.h"
 #include "TuningRecord.h"
 
 #include <QSet>
@@ -166,6 +167,18 @@ void TestTables::everyPresetKeepsTheRecordLayout()
             QVERIFY2(strings[i].digitValue() == pictureDigit(index, TuningRecord::octave(p.record, i)),
                      qPrintable(where + QStringLiteral(": picture of string %1").arg(i)));
         }
+        // The typed value decodes the same strings and encodes back to an equal tuning.
+        const std::optional<Tuning> tuning = Tuning::fromRecord(p.record);
+        QVERIFY2(tuning, qPrintable(where));
+        QCOMPARE(tuning->strings.size(), strings.size());
+        for (int i = 0; i < strings.size(); ++i) {
+            const TuningString& s = tuning->strings[i];
+            QCOMPARE(s.noteNumber(), TuningRecord::noteNumber(p.record, i));
+            QCOMPARE(s.name(), TuningRecord::noteName(p.record, i));
+            QCOMPARE(s.picture, TuningString::pictureDigit(s.noteIndex(), s.octave));
+            QCOMPARE(TuningString::fromIndex(s.noteIndex(), s.octave), s);
+        }
+        QCOMPARE(Tuning::fromRecord(tuning->toRecord()), tuning);
         const int bg = p.record.value(QStringLiteral("stringbg")).toInt();
         QVERIFY2(bg >= 1 && bg <= 8, qPrintable(where + QStringLiteral(": no such texture")));
     }
