@@ -19,16 +19,11 @@
 
 #include "QELSSPack.h"
 #include "QELStrInteractView.h"
+#include "TuningSelection.h"
 
 class QELStringLabel;
 class QELMetarView;
 
-// The selection inside one tuning list: section and row.
-struct TuningIndexPath {
-    int section = 0;
-    int row = 0;
-    friend bool operator==(const TuningIndexPath&, const TuningIndexPath&) = default;
-};
 
 class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_OBJECT
