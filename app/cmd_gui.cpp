@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tuner window: no sub-command. Wires the real services to the application delegate and
-// offers the demo and test switches (--input FILE, --screenshot PATH, --dump-state).
+// The tuner window: no sub-command. Reads the window's options and starts the window with the
+// real services wired to the application delegate.
 #include "Commands.h"
 
 #include "AnalyticsRecorder.h"
@@ -11,6 +11,7 @@
 #include "DeviceLayout.h"
 #include "FFTListener.h"
 #include "FileAudioSource.h"
+#include "GuiAdapters.h"
 #include "Fonts.h"
 #include "ImageProvider.h"
 #include "InputRoute.h"
@@ -18,8 +19,7 @@
 #include "NotificationCenter.h"
 #include "PlatformServices.h"
 #include "QELAppDelegate.h"
-#include "QELStringLabel.h"
-#include "SoundPlayer.h"
+#include "Screenshot.h"
 #include "UrlOpener.h"
 #include "UsageRecording.h"
 #include "WidgetServices.h"
@@ -27,13 +27,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QScreen>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -63,84 +58,10 @@ constexpr const char* kUsage =
     "window under xvfb-run. Without a microphone the tuner still runs, with a dark meter and no\n"
     "note; use --input FILE to tune a recording.\n";
 
-// The route of a file input: a lead plugged in, unless the user says it is the microphone.
-class FileRoute final : public InputRoute {
-public:
-    explicit FileRoute(bool microphone) : m_microphone(microphone) {}
-    QString routeName() const override
-    {
-        return m_microphone ? QStringLiteral("File as Microphone") : QStringLiteral("File Input");
-    }
-
-private:
-    bool m_microphone;
-};
-
-// The device's route as the screen reads it: the audio layer decides (with the user's
-// override) whether the input is an instrument; the screen only sees the name.
-class DeviceRoute final : public InputRoute {
-public:
-    explicit DeviceRoute(AudioInput& input) : m_input(input) {}
-    QString routeName() const override
-    {
-        const QString name = m_input.routeName();
-        if (m_input.routeIsInstrument())
-            return name.endsWith(QStringLiteral("Microphone")) ? name + QStringLiteral(" (instrument)") : name;
-        return name.endsWith(QStringLiteral("Microphone")) ? name : name + QStringLiteral(" Microphone");
-    }
-
-private:
-    AudioInput& m_input;
-};
-
-// The shared sound player, opened on the first tap: opening the audio output takes a few
-// hundred milliseconds that the first frame should not wait for.
-class LazySoundPlayer final : public StringSoundPlayer {
-public:
-    int play(const QString& path, float volume) override
-    {
-        if (!m_player) {
-            m_player = SoundPlayer::shared();
-            connect(m_player, &SoundPlayer::finished, this, &StringSoundPlayer::finished);
-        }
-        return m_player->play(path, volume);
-    }
-
-private:
-    SoundPlayer* m_player = nullptr;
-};
-
 bool hasDisplay()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
-}
-
-QJsonObject screenState(const QELViewController& vc, qint64 firstFrameMs)
-{
-    QJsonArray strings;
-    for (QELStringLabel* label : vc.stringWidgets()) {
-        strings.append(QJsonObject{{"tag", label->tag()},
-                                   {"iString", label->iString()},
-                                   {"x", label->frame().x() + 7},
-                                   {"lit", label->isHighlight()}});
-    }
-    return QJsonObject{
-        {"noteImage", vc.noteImage()},
-        {"sharpImage", vc.sharpImage()},
-        {"diffImage", vc.diffImage()},
-        {"octave", vc.octaveText()},
-        {"needleOpacity", vc.needleOpacity()},
-        {"highlightOpacity", vc.highlightOpacity()},
-        {"needleCenterX", vc.needleCenterX()},
-        {"inputTypeImage", vc.inputTypeImage()},
-        {"flagIsInput", vc.flagIsInput()},
-        {"tuning", vc.tuningName()},
-        {"tab", vc.currentTab()},
-        {"theFreq", double(FFTListener::sharedListener()->theFreq())},
-        {"firstFrameMs", double(firstFrameMs)},
-        {"strings", strings},
-    };
 }
 
 } // namespace
@@ -287,35 +208,13 @@ int runGui(int argc, char** argv)
         return 1;
     }
 
-    qint64 firstFrameMs = -1;
-    QQuickWindow* window = delegate.window();
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&firstFrameMs, &sinceStart] {
-        if (firstFrameMs < 0)
-            firstFrameMs = sinceStart.elapsed();
-    });
-
-    int status = 0;
-    if (parser.isSet("screenshot")) {
-        const QString path = parser.value("screenshot");
-        const bool dump = parser.isSet("dump-state");
-        QTimer::singleShot(int(afterSeconds * 1000), &app, [&, path, dump] {
-            const QImage image = window->grabWindow();
-            if (image.isNull() || !image.save(path, "PNG")) {
-                std::fprintf(stderr, "tavrin-tuner: could not write the screenshot %s\n", qPrintable(path));
-                status = 1;
-            }
-            if (dump) {
-                const QJsonObject state = screenState(*delegate.viewController(), firstFrameMs);
-                std::printf("%s\n", QJsonDocument(state).toJson(QJsonDocument::Compact).constData());
-                std::fflush(stdout);
-            }
-            app.quit();
-        });
-    }
+    WindowCapture capture(*delegate.window(), *delegate.viewController(), sinceStart);
+    if (parser.isSet("screenshot"))
+        capture.schedule(parser.value("screenshot"), afterSeconds, parser.isSet("dump-state"));
     const int rc = app.exec();
     delegate.viewController()->viewWillDisappear();
     listener->stop();
     if (usageSink)
         usageSink->flush();
-    return status != 0 ? status : rc;
+    return capture.status() != 0 ? capture.status() : rc;
 }

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GuiAdapters.h"
+
+#include "AudioInput.h"
+#include "SoundPlayer.h"
+
+QString FileRoute::routeName() const
+{
+    return m_microphone ? QStringLiteral("File as Microphone") : QStringLiteral("File Input");
+}
+
+QString DeviceRoute::routeName() const
+{
+    const QString name = m_input.routeName();
+    if (m_input.routeIsInstrument())
+        return name.endsWith(QStringLiteral("Microphone")) ? name + QStringLiteral(" (instrument)") : name;
+    return name.endsWith(QStringLiteral("Microphone")) ? name : name + QStringLiteral(" Microphone");
+}
+
+int LazySoundPlayer::play(const QString& path, float volume)
+{
+    if (!m_player) {
+        m_player = SoundPlayer::shared();
+        connect(m_player, &SoundPlayer::finished, this, &StringSoundPlayer::finished);
+    }
+    return m_player->play(path, volume);
+}
