@@ -11,8 +11,8 @@ Item {
     // Pixels per point the pictures are rendered at (2 or 4 in the tablet form).
     readonly property real renderScale: controller.contentScale
 
-    width: 320
-    height: 480
+    width: TunerGeometry.viewWidth
+    height: TunerGeometry.viewHeight
 
     function asset(name) { return name === "" ? "" : "image://assets/" + name }
 
@@ -146,23 +146,23 @@ Item {
             x: 10; y: 172; width: 300; height: 28
             name: root.controller.diffImage
             opacity: root.controller.diffOpacity
-            Behavior on opacity { NumberAnimation { duration: 200 } }
+            Behavior on opacity { NumberAnimation { duration: TunerGeometry.fadeMs } }
         }
 
         // The dial: base, in-tune light and the needle.
         Picture {
             id: imgICDown
             objectName: "imgICDown"
-            x: 0; y: 202; width: 320; height: 90
+            x: 0; y: 202; width: TunerGeometry.viewWidth; height: 90
             name: "needle-base.png"
         }
         Picture {
             id: imgICHL
             objectName: "imgICHL"
-            x: 161 - width / 2; y: 202; width: 72; height: 90
+            x: TunerGeometry.needleCenterX - width / 2; y: 202; width: 72; height: 90
             name: "needle-highlight.png"
             opacity: root.controller.highlightOpacity
-            Behavior on opacity { NumberAnimation { duration: 200 } }
+            Behavior on opacity { NumberAnimation { duration: TunerGeometry.fadeMs } }
         }
         Picture {
             id: imgICTop
@@ -170,7 +170,7 @@ Item {
             // The glide runs on a plain number; the picture moves in whole points only, so
             // the frames in between, where it would not visibly move, draw nothing.
             property real centerX: root.controller.needleCenterX
-            Behavior on centerX { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+            Behavior on centerX { NumberAnimation { duration: TunerGeometry.fadeMs; easing.type: Easing.Linear } }
             x: Math.round(centerX) - width / 2; y: 198; width: 16; height: 84
             name: "needle.png"
             opacity: root.controller.needleOpacity
@@ -186,7 +186,8 @@ Item {
         Item {
             id: viewModeDisplayer
             objectName: "viewModeDisplayer"
-            x: 30; y: 300; width: 260; height: 96
+            x: TunerGeometry.stringRowX; y: TunerGeometry.stringRowY
+            width: TunerGeometry.stringRowWidth; height: TunerGeometry.stringHeight
             Repeater {
                 model: root.controller.stringWidgets
                 delegate: StringLabelView {
@@ -199,14 +200,15 @@ Item {
         StrInteractArea {
             id: viewStrings
             objectName: "viewStrings"
-            x: viewModeDisplayer.x - 36; y: 300; width: 300; height: 96
+            x: viewModeDisplayer.x - TunerGeometry.touchAreaOffset; y: TunerGeometry.stringRowY
+            width: TunerGeometry.touchAreaWidth; height: TunerGeometry.stringHeight
             view: root.controller.viewStrings as QELStrInteractView
         }
 
         // Input: level meter, input icon and the cable that slides in for an instrument.
         Item {
             id: inputArea
-            x: 0; y: 398; width: 320; height: 82
+            x: 0; y: 398; width: TunerGeometry.viewWidth; height: 82
             clip: true
             MetarView {
                 id: viewInputMeter
@@ -221,8 +223,8 @@ Item {
                 x: root.controller.inputLineX; y: -26; width: 260; height: 350
                 name: "input-line.png"
                 opacity: root.controller.inputLineOpacity
-                Behavior on x { NumberAnimation { duration: 200 } }
-                Behavior on opacity { NumberAnimation { duration: 200 } }
+                Behavior on x { NumberAnimation { duration: TunerGeometry.fadeMs } }
+                Behavior on opacity { NumberAnimation { duration: TunerGeometry.fadeMs } }
             }
             Picture {
                 id: imgInputType

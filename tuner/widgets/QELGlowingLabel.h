@@ -4,6 +4,8 @@
 // GlowingLabelView.qml draws it.
 #pragma once
 
+#include "TunerGeometry.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QString>
@@ -22,7 +24,7 @@ class QELGlowingLabel : public QObject {
 
 public:
     static constexpr int kSize = 36;
-    static constexpr int kGlowFadeMs = 400;
+    static constexpr int kGlowFadeMs = TunerGeometry::kGlowFadeMs;
     static constexpr int kHoldTickMs = 100;
     static constexpr int kHoldTicks = 30;
 

@@ -44,7 +44,7 @@ QString QELMetarView::ledImage(int tag)
 
 QRectF QELMetarView::ledFrame(int tag)
 {
-    return QRectF(10.0 + 15.6 * (tag - 1), -6.0, 20.0, 80.0);
+    return TunerGeometry::ledRect(tag);
 }
 
 void QELMetarView::followMeter()

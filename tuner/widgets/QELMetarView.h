@@ -3,6 +3,7 @@
 // -36 dB to 0 dB, set ten times a second from the input level. MetarView.qml draws it.
 #pragma once
 
+#include "TunerGeometry.h"
 #include "WidgetServices.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ class QELMetarView : public QObject {
     Q_PROPERTY(float power READ power WRITE setPower NOTIFY powerChanged FINAL)
 
 public:
-    static constexpr int kLeds = 9;
+    static constexpr int kLeds = TunerGeometry::kLedCount;
     static constexpr int kIntervalMs = 100;
 
     // levels null: WidgetServices::shared().levelSource(). startTimer false: tests call

@@ -3,38 +3,14 @@
 
 #include <algorithm>
 
-namespace {
-
-// Left edge of the first zone and the distance between zones, by string count. The zones
-// lie over the string widgets when this view sits 36 points left of the string row.
-struct ZoneRow {
-    int first;
-    int step;
-};
-
-bool zoneRowFor(int n, ZoneRow* row)
-{
-    switch (n) {
-    case 4: *row = {74, 50}; return true;
-    case 5: *row = {69, 40}; return true;
-    case 6: *row = {64, 34}; return true;
-    case 7: *row = {61, 30}; return true;
-    case 8: *row = {56, 27}; return true;
-    default: return false;
-    }
-}
-
-}  // namespace
-
 QELStrInteractView::QELStrInteractView(QObject* parent) : QObject(parent) {}
 
 void QELStrInteractView::changeStrings(int n)
 {
     const int length = std::clamp(n, 0, kMaxStrings);
-    ZoneRow row;
-    if (zoneRowFor(n, &row)) {
+    if (n >= TunerGeometry::kMinStrings && n <= TunerGeometry::kMaxStrings) {
         for (int i = 0; i < n; ++i) {
-            m_leftX[i] = row.first + row.step * i;
+            m_leftX[i] = TunerGeometry::zoneLeftX(n, i);
             m_rightX[i] = m_leftX[i] + kZoneWidth;
         }
     }

@@ -4,6 +4,8 @@
 // it the raw touch positions; every decision is made here.
 #pragma once
 
+#include "TunerGeometry.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QtQml/qqmlregistration.h>
@@ -25,7 +27,7 @@ class QELStrInteractView : public QObject {
 
 public:
     static constexpr int kMaxStrings = 10;
-    static constexpr int kZoneWidth = 28;
+    static constexpr int kZoneWidth = TunerGeometry::kZoneWidth;
 
     explicit QELStrInteractView(QObject* parent = nullptr);
 

@@ -8,7 +8,7 @@ QELStringLabel::QELStringLabel(QPointF position, const QString& note, int string
                                const WidgetServices* services)
     : QObject(parent),
       m_services(services ? *services : WidgetServices::shared()),
-      m_frame(position.x() - 7, position.y(), kWidth, kHeight),
+      m_frame(position.x() - TunerGeometry::kStringPictureInset, position.y(), kWidth, kHeight),
       m_blurY(position.y() + 3),
       m_noteText(note),
       m_stringImage(QString::asprintf("string_%.02d.png", stringImage)),

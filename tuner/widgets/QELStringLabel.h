@@ -4,6 +4,7 @@
 // input level. A tap plays the string's reference sound. StringLabelView.qml draws it.
 #pragma once
 
+#include "TunerGeometry.h"
 #include "WidgetServices.h"
 
 #include <QObject>
@@ -44,10 +45,10 @@ class QELStringLabel : public QObject {
     Q_PROPERTY(bool inSuperview READ inSuperview NOTIFY inSuperviewChanged FINAL)
 
 public:
-    static constexpr int kWidth = 28;
-    static constexpr int kHeight = 96;
-    static constexpr int kGlowFadeMs = 400;      // glow on and off
-    static constexpr int kBlurFadeMs = 200;      // blur out when the hold ends
+    static constexpr int kWidth = TunerGeometry::kStringWidth;
+    static constexpr int kHeight = TunerGeometry::kStringHeight;
+    static constexpr int kGlowFadeMs = TunerGeometry::kGlowFadeMs;  // glow on and off
+    static constexpr int kBlurFadeMs = TunerGeometry::kFadeMs;      // blur out when the hold ends
     static constexpr int kHoldTickMs = 100;      // hold timer period
     static constexpr int kHoldTicks = 5;         // ticks the glow holds after a feed
     static constexpr float kBlurGain = 8.0f;     // blur alpha per unit of input level
@@ -104,7 +105,7 @@ public:
 
     // Plays the reference sound (volume 0.5) and flashes for 1 s. Also the view's tap and
     // swipe action.
-    Q_INVOKABLE void tapped();
+    Q_INVOKABLE virtual void tapped();
     Q_INVOKABLE void flash() { flash(1.0); }
     // Glow on, and off again after `seconds`.
     void flash(double seconds);

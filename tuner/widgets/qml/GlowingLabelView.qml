@@ -39,7 +39,7 @@ Item {
                 pattern: "texture-text.jpg"; glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9); glowRadius: 3
                 renderScale: root.renderScale
                 opacity: root.label.glowAlpha
-                Behavior on opacity { NumberAnimation { duration: 400 } }
+                Behavior on opacity { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
             }
         }
     }

@@ -10,7 +10,7 @@ Item {
 
     // Unlit LEDs stay faintly visible, like the grey ghosts behind the segment digits.
     Repeater {
-        model: root.meter ? 9 : 0
+        model: root.meter ? TunerGeometry.ledCount : 0
         Image {
             required property int index
             readonly property rect frame: root.meter.ledFrame(index + 1)
@@ -23,7 +23,7 @@ Item {
     }
 
     Repeater {
-        model: root.meter ? 9 : 0
+        model: root.meter ? TunerGeometry.ledCount : 0
         Image {
             required property int index
             readonly property rect frame: root.meter.ledFrame(index + 1)

@@ -15,7 +15,7 @@ Item {
     readonly property int glowPad: 6
 
     x: label ? label.frame.x : 0; y: label ? label.frame.y : 0
-    width: 28; height: 96
+    width: TunerGeometry.stringWidth; height: TunerGeometry.stringHeight
     visible: label !== null && label.inSuperview
 
     // The parts exist once a label is set, so no binding ever reads a missing one.
@@ -67,7 +67,7 @@ Item {
                 pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
                 renderScale: root.scale_
                 opacity: root.label.glowAlpha
-                Behavior on opacity { NumberAnimation { duration: 400 } }
+                Behavior on opacity { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
             }
             GlowText {
                 objectName: "darkSharp"
@@ -87,7 +87,7 @@ Item {
                 pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
                 renderScale: root.scale_
                 opacity: root.label.glowAlpha
-                Behavior on opacity { NumberAnimation { duration: 400 } }
+                Behavior on opacity { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
             }
             GlowText {
                 objectName: "darkOct"
