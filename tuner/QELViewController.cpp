@@ -3,7 +3,10 @@
 
 #include "QELMetarView.h"
 #include "QELStringLabel.h"
+#include "StoredValue.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -120,6 +123,8 @@ void QELViewController::bindEvents()
     if (m_services.notifications) {
         m_services.notifications->observe(QStringLiteral("kTuningModeChanged"), this,
                                           [this](const QVariantMap& info) { tuningModeChanged(info); });
+        m_services.notifications->observe(QStringLiteral("kTuningStoreChanged"), this,
+                                          [this](const QVariantMap& info) { tuningStoreChanged(info); });
     }
     if (m_services.startTimer && !m_timer) {
         m_timer = new QTimer(this);
@@ -202,7 +207,38 @@ bool QELViewController::recordFor(int tab, const TuningIndexPath& index, QVarian
     return !record->value(QStringLiteral("strings")).toString().isEmpty();
 }
 
+void QELViewController::tuningStoreChanged(const QVariantMap& userInfo)
+{
+    TuningIndexPath selection = m_currentTuningMode;
+    bool ok = false;
+    const int tab = userInfo.value(kTabKey).toInt(&ok);
+    const int section = userInfo.value(kSectionKey, 0).toInt();
+    if (ok && tab == m_currentTab && section == selection.section) {
+        // Rows are numbered as before the removal; each distinct one before ours moves it up.
+        QList<int> removed;
+        for (const QVariant& v : userInfo.value(QStringLiteral("removedRows")).toList()) {
+            const std::optional<int> r = StoredValue::wholeNumber(v, 0, INT_MAX);
+            if (r && !removed.contains(*r))
+                removed.append(*r);
+        }
+        if (removed.contains(selection.row)) {
+            selection.row = -1;  // names nothing: the usual fallback applies
+        } else {
+            const int before = static_cast<int>(
+                std::count_if(removed.cbegin(), removed.cend(),
+                              [&](int r) { return r < selection.row; }));
+            selection.row -= before;
+        }
+    }
+    applySelection(selection, false);
+}
+
 void QELViewController::tuningModeChangedTo(const TuningIndexPath& index)
+{
+    applySelection(index, true);
+}
+
+void QELViewController::applySelection(const TuningIndexPath& index, bool track)
 {
     // An empty list cannot hold the selection: fall back to the presets.
     if (m_services.tunings) {
@@ -226,12 +262,15 @@ void QELViewController::tuningModeChangedTo(const TuningIndexPath& index)
             record.clear();
     }
 
-    if (m_services.usage) {
+    if (track && m_services.usage) {
         m_services.usage->event(QStringLiteral("Tab_Set"), QString::number(m_currentTab),
                                 {{kTabKey, m_currentTab}});
     }
     m_currentTuningMode = selected;
-    changeTuningMode(record);
+    if (track)
+        changeTuningMode(record);
+    else
+        buildStrings(record);
     saveTuningMode();
     saveTabSetting();
 }
@@ -246,13 +285,18 @@ void QELViewController::clearStringWidgets()
 
 void QELViewController::changeTuningMode(const QVariantMap& record)
 {
-    clearStringWidgets();
-
     const QString desc = record.value(QStringLiteral("desc")).toString();
     if (m_services.usage) {
         m_services.usage->event(QStringLiteral("TuningMode_Set"), desc,
                                 {{QStringLiteral("desc"), desc}});
     }
+    buildStrings(record);
+}
+
+void QELViewController::buildStrings(const QVariantMap& record)
+{
+    clearStringWidgets();
+    const QString desc = record.value(QStringLiteral("desc")).toString();
     m_tuningName = desc.trimmed();
     m_tuningTitle = record.value(QStringLiteral("name")).toString().trimmed();
     m_modeTextureImage = QString::asprintf("mode-texture-%.2d.png",
@@ -392,6 +436,10 @@ void QELViewController::showModeSlectionView()
 {
     if (m_services.usage)
         m_services.usage->trackPageViews(QStringLiteral("QELTuningController"), m_currentTab);
+    if (m_services.tuningScreens) {
+        m_services.tuningScreens->presentTuningScreens(static_cast<TuningTab>(m_currentTab),
+                                                       m_currentTuningMode);
+    }
 }
 
 void QELViewController::setIsPad(bool isPad)

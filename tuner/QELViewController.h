@@ -60,6 +60,9 @@ public:
         PreferenceStore* prefs = nullptr;
         UsageRecorder* usage = nullptr;
         NotificationSource* notifications = nullptr;  // optional
+        // Opens the tuning-management screens; without one the tuning button only records
+        // the page view.
+        TuningScreensPresenter* tuningScreens = nullptr;
         // Whether an image of that name exists (for the "note_none_r.png" fallback).
         std::function<bool(const QString&)> imageExists;
         // The note classifier; the shared one unless a test scripts the readings.
@@ -85,6 +88,11 @@ public:
     // {"section": s, "row": r} or the list [s, r]}.
     void tuningModeChanged(const QVariantMap& userInfo);
     void tuningModeChangedTo(const TuningIndexPath& index);
+    // "kTuningStoreChanged": the management screens removed or edited records of one list,
+    // {"tab": 0|1, "section": s, "removedRows": [rows as numbered before the removal]}. The
+    // tuner keeps its tuning where it still exists (its saved row moves up past the removed
+    // ones), falls back to the first preset where it does not, and shows the record anew.
+    void tuningStoreChanged(const QVariantMap& userInfo);
     void changeTuningMode(const QVariantMap& record);
     void saveTuningMode();
     void saveTabSetting();
@@ -97,8 +105,8 @@ public:
 
     // A tap or strum over the strings: plays and flashes the string(s) with that index.
     Q_INVOKABLE void playSound(int stringIndex) override;
-    // Opens the tuning-management screens; they arrive with a later release, so for now
-    // only the page-view tracking happens.
+    // Records the page view and opens the tuning-management screens on the current tab and
+    // selection (when the application supplied a presenter).
     Q_INVOKABLE void showModeSlectionView();
     // Place for the notices shown over the tuner; nothing is shown yet.
     Q_INVOKABLE void showNotices() {}
@@ -146,6 +154,10 @@ signals:
 
 private:
     bool recordFor(int tab, const TuningIndexPath& index, QVariantMap* record) const;
+    // Selects and shows a tuning; `track` records the choice in the analytics (a user's
+    // choice does, a refresh after a store change does not).
+    void applySelection(const TuningIndexPath& index, bool track);
+    void buildStrings(const QVariantMap& record);
     void clearStringWidgets();
 
     Services m_services;

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "TuningSelection.h"
+
 class QObject;
 
 // The pitch side of the shared listener: the latest stable frequency and the two values the
@@ -59,6 +61,16 @@ public:
     virtual void endPageVisit(const QString& page) = 0;
     virtual void pageView(const QString& page) = 0;
     virtual void trackPageViews(const QString& container, int index) = 0;
+};
+
+// Opens the tuning-management screens over the tuner. The application supplies it; the tuner
+// links none of those screens. The screens start on the tuner's tab and selection, and tell
+// the tuner what happened through the "kTuningModeChanged" and "kTuningStoreChanged"
+// notifications.
+class TuningScreensPresenter {
+public:
+    virtual ~TuningScreensPresenter() = default;
+    virtual void presentTuningScreens(TuningTab currentTab, TuningIndexPath currentSelection) = 0;
 };
 
 // Named notifications with string-keyed dictionaries, delivered on the UI thread.
