@@ -580,6 +580,8 @@ def main():
     write("input-type-mic.svg", jack_icon())
     write("input-type-input.svg", mic_icon())
     write("input-line.svg", cable())
+    import screen_icons  # the sheets' pictures, drawn from the pieces above
+    screen_icons.write_all()
 
 
 if __name__ == "__main__":
