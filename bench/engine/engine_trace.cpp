@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prints what the listener computes for every block of an audio file, exactly, so two builds of
+// the engine can be compared byte for byte (bench/engine/fidelity-check.sh):
+//   engine_trace FILE MODE THRESHOLD [--playing]
+// One line per 1024-sample block: block number, level, theFreq and mFreq as hexadecimal floats,
+// and a hash of the power spectrum and of the autocorrelation as the tracker left it.
+#include "AudioFileReader.h"
+#include "FFTListener.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+uint64_t hashFloats(const float* values, int count)
+{
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the bytes
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values);
+    for (size_t i = 0; i < static_cast<size_t>(count) * sizeof(float); ++i) {
+        h ^= bytes[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s FILE MODE THRESHOLD [--playing]\n", argv[0]);
+        return 1;
+    }
+    MonoAudio audio;
+    std::string error;
+    if (!readMonoAudio(argv[1], audio, &error, 44100)) {
+        std::fprintf(stderr, "engine_trace: %s\n", error.c_str());
+        return 1;
+    }
+    auto listener = std::make_unique<FFTListener>();
+    listener->setTuningMode(std::atoi(argv[2]));
+    listener->setThread(std::atoi(argv[3]));
+    if (argc > 4 && std::strcmp(argv[4], "--playing") == 0) {
+        listener->setPlayFreq(220.0f);
+        listener->setPlaying(true);  // mode 3 then takes the first strong peak
+    }
+
+    int16_t block[FFTListener::kBlock];
+    const size_t total = audio.samples.size();
+    long number = 0;
+    for (size_t fed = 0; fed < total; fed += FFTListener::kBlock) {
+        const size_t count = total - fed < FFTListener::kBlock ? total - fed : FFTListener::kBlock;
+        for (size_t i = 0; i < count; ++i)
+            block[i] = toPcm16(audio.samples[fed + i]);
+        listener->captureCallback(block, static_cast<int>(count));
+        std::printf("%ld %d %a %a %016llx %016llx\n", ++number, static_cast<int>(listener->level()),
+                    static_cast<double>(listener->theFreq()), static_cast<double>(listener->mFreq()),
+                    static_cast<unsigned long long>(hashFloats(listener->fftDisData(), FFTListener::kWindow)),
+                    static_cast<unsigned long long>(hashFloats(listener->displayData(), FFTListener::kWindow)));
+    }
+    return 0;
+}
