@@ -19,6 +19,7 @@
 #include "NotificationCenter.h"
 #include "PlatformServices.h"
 #include "QELAppDelegate.h"
+#include "QmlLoadWatch.h"
 #include "Screenshot.h"
 #include "UrlOpener.h"
 #include "UsageRecording.h"
@@ -195,7 +196,11 @@ int runGui(int argc, char** argv)
     services.controller.notifications = &notifications;
     services.controller.imageExists = &ImageProvider::exists;
     services.controller.highDensityScreen = app.primaryScreen() && app.primaryScreen()->devicePixelRatio() > 1.0;
-    services.prepareEngine = [](QQmlApplicationEngine& engine) { ImageProvider::installInto(engine); };
+    QmlLoadWatch qmlLoads;  // declared before the delegate: it outlives the engine
+    services.prepareEngine = [&qmlLoads](QQmlApplicationEngine& engine) {
+        ImageProvider::installInto(engine);
+        qmlLoads.watch(engine);
+    };
 
     if (!form) {
         const QScreen* screen = app.primaryScreen();
@@ -204,7 +209,8 @@ int runGui(int argc, char** argv)
 
     QELAppDelegate delegate(services);
     if (!delegate.didFinishLaunching(*form)) {
-        std::fprintf(stderr, "tavrin-tuner: the window could not be created\n");
+        if (!qmlLoads.failed())  // a failed QML file has said so already
+            std::fprintf(stderr, "tavrin-tuner: the window could not be created\n");
         return 1;
     }
 

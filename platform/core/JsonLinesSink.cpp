@@ -7,7 +7,8 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcAnalytics, "tavrin.analytics")
+// The core services' category: only the analytics writer has anything to report so far.
+Q_LOGGING_CATEGORY(lcCore, "tavrin.core")
 
 JsonLinesSink::JsonLinesSink(const QString &directory, qint64 maxFileBytes)
     : m_directory(directory)
@@ -65,7 +66,7 @@ void JsonLinesSink::run()
     bool warned = false;
     const auto fail = [&](const QString &why) {
         if (!warned)
-            qCWarning(lcAnalytics, "Analytics file %s: %s; records are dropped", qPrintable(m_filePath),
+            qCWarning(lcCore, "Analytics file %s: %s; records are dropped", qPrintable(m_filePath),
                       qPrintable(why));
         warned = true;
     };

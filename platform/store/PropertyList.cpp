@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
-#include <QtDebug>
 
 #include <plist/plist.h>
 
@@ -15,6 +15,8 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+Q_LOGGING_CATEGORY(lcStore, "tavrin.store")
 
 namespace {
 
@@ -430,5 +432,5 @@ bool PropertyList::write(const QString& path, const QVariant& value, QString* er
 
 void PropertyList::logReadFailure(const QString& reason)
 {
-    qWarning().noquote() << QStringLiteral("Failed to read artical data stuct. Error: %1").arg(reason);
+    qCWarning(lcStore).noquote() << QStringLiteral("Failed to read artical data stuct. Error: %1").arg(reason);
 }
