@@ -3,6 +3,7 @@
 // phone at y 44, tablet doubled about its centre) over the container's background.
 import QtQuick
 import QtQuick.Window
+import Tavrin.Widgets
 
 Window {
     id: window
@@ -24,12 +25,13 @@ Window {
     color: "#08090b"
     title: qsTr("Tavrin Tuner")
 
-    // The containers' backgrounds: the tall phone and the tablet show the same panel texture
-    // around the tuner view.
+    // The container's background around the tuner view, as the form's layout names it.
     Image {
+        readonly property string name: TunerGeometry.containerBackground(window.form)
+        objectName: "containerBackground"
         anchors.fill: parent
-        visible: window.form !== "phone"
-        source: visible ? "image://assets/" + (window.form === "tablet" ? "bg-tablet.jpg" : "bg-tall.jpg") : ""
+        visible: name !== ""
+        source: visible ? "image://assets/" + name : ""
         sourceSize: Qt.size(width, height)
     }
 

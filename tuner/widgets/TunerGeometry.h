@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
@@ -112,6 +113,18 @@ public:
     Q_INVOKABLE static int stringPictureX(int n, int i) { return stringX(n, i); }
     Q_INVOKABLE static int zoneX(int n, int i) { return zoneLeftX(n, i); }
     Q_INVOKABLE static QRectF ledFrame(int tag) { return ledRect(tag); }
+
+    // The picture around the tuner view for a device form ("phone", "tall", "tablet"): the
+    // tall phone and the tablet show the panel texture around the view; the phone form, where
+    // the view is the whole window, and an unknown form show none ("").
+    Q_INVOKABLE static QString containerBackground(const QString& form)
+    {
+        if (form == QLatin1String("tall"))
+            return QStringLiteral("bg-tall.jpg");
+        if (form == QLatin1String("tablet"))
+            return QStringLiteral("bg-tablet.jpg");
+        return QString();
+    }
 
 private:
     struct Spacing {
