@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 320 x 480 tuner panel. Every value comes from the controller; this file lays the views
 // out and animates their changes with the durations the screen's behaviour names.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Widgets
+import Tavrin.Tuner
 
 Item {
     id: root
 
-    required property QtObject controller
+    required property QELViewController controller
     // Pixels per point the pictures are rendered at (2 or 4 in the tablet form).
     readonly property real renderScale: controller.contentScale
 
@@ -19,7 +22,8 @@ Item {
     component Picture: Image {
         property string name
         source: root.asset(name)
-        sourceSize: Qt.size(width * root.renderScale, height * root.renderScale)
+        sourceSize.width: width * root.renderScale
+        sourceSize.height: height * root.renderScale
         fillMode: Image.Stretch
         smooth: true
     }
@@ -191,8 +195,8 @@ Item {
             Repeater {
                 model: root.controller.stringWidgets
                 delegate: StringLabelView {
-                    required property QtObject modelData
-                    label: modelData as QELStringLabel
+                    required property QELStringLabel modelData
+                    label: modelData
                     renderScale: root.renderScale
                 }
             }

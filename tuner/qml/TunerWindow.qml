@@ -4,11 +4,12 @@
 import QtQuick
 import QtQuick.Window
 import Tavrin.Widgets
+import Tavrin.Tuner
 
 Window {
     id: window
 
-    required property QtObject controller
+    required property QELViewController controller
     required property int windowWidth
     required property int windowHeight
     required property real viewX
@@ -32,7 +33,8 @@ Window {
         anchors.fill: parent
         visible: name !== ""
         source: visible ? "image://assets/" + name : ""
-        sourceSize: Qt.size(width, height)
+        sourceSize.width: width
+        sourceSize.height: height
     }
 
     TunerView {

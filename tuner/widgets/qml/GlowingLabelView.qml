@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws a QELGlowingLabel: the "8" ghost, the text unlit and, over it, glowing.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Widgets
 
@@ -12,10 +14,10 @@ Item {
     x: label ? label.position.x : 0; y: label ? label.position.y : 0
     width: 36; height: 36
 
-    // The layers exist once a label is set, so no binding ever reads a missing one.
-    Loader {
-        active: root.label !== null
-        sourceComponent: Item {
+    // The layers exist while a label is set, so no binding ever reads a missing one.
+    Repeater {
+        model: root.label ? 1 : 0
+        delegate: Item {
             GlowText {
                 x: -root.glowPad; y: -root.glowPad; width: 36 + 2 * root.glowPad; height: width
                 padding: root.glowPad

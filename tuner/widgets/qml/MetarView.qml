@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws a QELMetarView: its nine LEDs at the opacities the meter sets.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Widgets
 
@@ -16,7 +18,8 @@ Item {
             readonly property rect frame: root.meter.ledFrame(index + 1)
             x: frame.x; y: frame.y; width: frame.width; height: frame.height
             source: "image://assets/" + root.meter.ledImage(index + 1)
-            sourceSize: Qt.size(width * root.renderScale, height * root.renderScale)
+            sourceSize.width: width * root.renderScale
+            sourceSize.height: height * root.renderScale
             fillMode: Image.Stretch
             opacity: 0.14
         }
@@ -30,7 +33,8 @@ Item {
             objectName: "led" + (index + 1)
             x: frame.x; y: frame.y; width: frame.width; height: frame.height
             source: "image://assets/" + root.meter.ledImage(index + 1)
-            sourceSize: Qt.size(width * root.renderScale, height * root.renderScale)
+            sourceSize.width: width * root.renderScale
+            sourceSize.height: height * root.renderScale
             fillMode: Image.Stretch
             opacity: root.meter.ledOpacities[index]
         }

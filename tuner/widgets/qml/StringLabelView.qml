@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws one QELStringLabel: string picture, blur, "8" ghost, letter (unlit and glowing),
 // sharp sign (unlit and glowing) and octave, bottom to top.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Widgets
 
@@ -18,27 +20,24 @@ Item {
     width: TunerGeometry.stringWidth; height: TunerGeometry.stringHeight
     visible: label !== null && label.inSuperview
 
-    // The parts exist once a label is set, so no binding ever reads a missing one.
-    Loader {
-        active: root.label !== null
-        sourceComponent: parts
-    }
-
-    Component {
-        id: parts
-        Item {
+    // The parts exist while a label is set, so no binding ever reads a missing one.
+    Repeater {
+        model: root.label ? 1 : 0
+        delegate: Item {
             Image {
                 objectName: "imgString"
                 x: 7; y: 0; width: 16; height: 60
                 source: "image://assets/" + root.label.stringImage
-                sourceSize: Qt.size(width * root.scale_, height * root.scale_)
+                sourceSize.width: width * root.scale_
+                sourceSize.height: height * root.scale_
                 fillMode: Image.Stretch
             }
             Image {
                 objectName: "imgStringBlur"
                 x: 0; y: root.label.blurY; width: 20; height: 49
                 source: "image://assets/string_blur.png"
-                sourceSize: Qt.size(width * root.scale_, height * root.scale_)
+                sourceSize.width: width * root.scale_
+                sourceSize.height: height * root.scale_
                 fillMode: Image.Stretch
                 opacity: root.label.blurAlpha
                 Behavior on opacity { NumberAnimation { duration: root.label.blurFadeMs } }
