@@ -51,6 +51,26 @@ QString AppHome::documentsPath()
 
 QString AppHome::documentPath(const QString& name) { return documentsPath() + QLatin1Char('/') + name; }
 
+bool AppHome::ensureUsable(QString* error)
+{
+    const QString home = path();
+    const QFileInfo info(home);
+    QString problem;
+    if (info.exists() && !info.isDir())
+        problem = QStringLiteral("the home %1 is a file, not a folder").arg(home);
+    else if (!info.exists() && !QDir().mkpath(home))
+        problem = QStringLiteral("the home folder %1 cannot be created").arg(home);
+    else if (!QFileInfo(home).isWritable())
+        problem = QStringLiteral("the home folder %1 cannot be written to").arg(home);
+    else if (const QFileInfo documents(home + QStringLiteral("/Documents")); documents.exists() && !documents.isDir())
+        problem = QStringLiteral("%1 is a file, not a folder").arg(documents.filePath());
+    if (problem.isEmpty())
+        return true;
+    if (error)
+        *error = problem;
+    return false;
+}
+
 bool AppHome::isOverridden()
 {
     return !commandLineHome().isEmpty() || !qEnvironmentVariable("TAVRIN_HOME").isEmpty();

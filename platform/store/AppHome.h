@@ -15,6 +15,11 @@ public:
     // "<home>/Documents/<name>" (the Documents folder is created when missing).
     static QString documentPath(const QString& name);
 
+    // Makes sure the home is a folder the user's files can be written to, creating it when
+    // missing. False, with *error set to one sentence naming the folder, when it is a file,
+    // cannot be created or cannot be written.
+    static bool ensureUsable(QString* error);
+
     // True when --home or TAVRIN_HOME chose the home.
     static bool isOverridden();
     // Sets (or, with an empty path, clears) the command-line override.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PropertyList.h"
 
+#include "PlistStructure.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,8 @@ using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 // Deeper nesting than any of our tables could have is taken as damage; it would otherwise
 // exhaust the stack on the way down.
 constexpr int kMaxDepth = 256;
+// Larger than any list we read by far (our largest table is under 30 kB).
+constexpr qsizetype kMaxBytes = qsizetype(64) << 20;
 
 QVariant toVariant(plist_t node, int depth, bool* tooDeep)
 {
@@ -180,104 +184,6 @@ plist_t fromVariant(const QVariant& value, QString* error)
     return nullptr;
 }
 
-// libplist parses, converts and frees nested containers recursively, so a crafted file
-// nested tens of thousands of levels deep would exhaust the stack inside it. These scans
-// find such nesting in the raw bytes before libplist sees them.
-
-// The deepest nesting of <array> and <dict> elements in an XML list.
-int xmlNesting(const QByteArray& bytes)
-{
-    int depth = 0;
-    int deepest = 0;
-    for (qsizetype i = bytes.indexOf('<'); i >= 0; i = bytes.indexOf('<', i + 1)) {
-        const qsizetype end = bytes.indexOf('>', i);
-        if (end < 0)
-            break;
-        const QByteArray tag = bytes.mid(i + 1, end - i - 1);
-        const bool closing = tag.startsWith('/');
-        const QByteArray name = closing ? tag.mid(1) : tag;
-        if (!name.startsWith("array") && !name.startsWith("dict"))
-            continue;
-        if (closing)
-            --depth;
-        else if (!tag.endsWith('/'))
-            deepest = std::max(deepest, ++depth);
-        i = end;
-    }
-    return deepest;
-}
-
-uint64_t bigEndian(const char* p, int size)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < size; ++i)
-        v = (v << 8) | uint8_t(p[i]);
-    return v;
-}
-
-// Whether the containers of a binary list nest deeper than maxDepth, following the object
-// graph one level at a time. Malformed tables answer false and are left to the parser.
-bool binaryNestsDeeper(const QByteArray& bytes, int maxDepth)
-{
-    if (bytes.size() < 8 + 32)
-        return false;
-    const char* trailer = bytes.constData() + bytes.size() - 32;
-    const int offsetSize = uint8_t(trailer[6]);
-    const int refSize = uint8_t(trailer[7]);
-    const uint64_t count = bigEndian(trailer + 8, 8);
-    const uint64_t top = bigEndian(trailer + 16, 8);
-    const uint64_t table = bigEndian(trailer + 24, 8);
-    const auto size = uint64_t(bytes.size());
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count
-        || table >= size || count > (size - table) / uint64_t(offsetSize))
-        return false;
-    const auto offsetOf = [&](uint64_t object) {
-        return bigEndian(bytes.constData() + table + object * uint64_t(offsetSize), offsetSize);
-    };
-    // The children of a container object, or none for anything else or anything malformed.
-    const auto children = [&](uint64_t object, std::vector<uint64_t>& out) {
-        uint64_t at = offsetOf(object);
-        if (at >= size)
-            return;
-        const uint8_t marker = uint8_t(bytes[qsizetype(at)]);
-        const int type = marker >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD)
-            return;
-        uint64_t n = marker & 0x0F;
-        ++at;
-        if (n == 0x0F) {
-            if (at >= size || (uint8_t(bytes[qsizetype(at)]) >> 4) != 0x1)
-                return;
-            const int width = 1 << (uint8_t(bytes[qsizetype(at)]) & 0x0F);
-            if (width > 8 || at + 1 + uint64_t(width) > size)
-                return;
-            n = bigEndian(bytes.constData() + at + 1, width);
-            at += 1 + uint64_t(width);
-        }
-        const uint64_t refs = type == 0xD ? 2 * n : n;
-        if (n > size || at + refs * uint64_t(refSize) > size)
-            return;
-        for (uint64_t r = 0; r < refs; ++r) {
-            const uint64_t child = bigEndian(bytes.constData() + at + r * uint64_t(refSize), refSize);
-            if (child < count)
-                out.push_back(child);
-        }
-    };
-    std::vector<uint64_t> level{top};
-    std::vector<uint64_t> next;
-    for (int depth = 0; !level.empty(); ++depth) {
-        if (depth > maxDepth)
-            return true;
-        next.clear();
-        for (uint64_t object : level)
-            children(object, next);
-        std::sort(next.begin(), next.end());
-        next.erase(std::unique(next.begin(), next.end()), next.end());
-        level.swap(next);
-    }
-    return false;
-}
-
 QString rootName(plist_type type)
 {
     switch (type) {
@@ -301,13 +207,18 @@ QVariant PropertyList::parse(const QByteArray& bytes, Root root, QString* error)
         setError(error, QStringLiteral("the data is empty"));
         return {};
     }
-    if (bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
-        setError(error, QStringLiteral("the data is too large"));
+    if (bytes.size() > kMaxBytes) {
+        setError(error, QStringLiteral("the data is too large (more than %1 MB)").arg(kMaxBytes >> 20));
         return {};
     }
+    // libplist recurses into nested containers and copies shared objects: the structure is
+    // measured first, without recursion, so no file can exhaust the stack or memory in it.
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
-    if (binary ? binaryNestsDeeper(bytes, kMaxDepth) : xmlNesting(bytes) > kMaxDepth) {
-        setError(error, QStringLiteral("nested more than %1 levels deep").arg(kMaxDepth));
+    PlistLimits limits;
+    limits.maxDepth = kMaxDepth;
+    QString why;
+    if (!(binary ? checkBinaryPlist(bytes, limits, &why) : checkXmlPlist(bytes, limits, &why))) {
+        setError(error, why);
         return {};
     }
     plist_t raw = nullptr;

@@ -18,6 +18,8 @@ private slots:
     void homeOption();
     void homePrecedence();
     void standardStoreLivesUnderAnOverriddenHome();
+    void unusableHome_data();
+    void unusableHome();
 };
 
 void TestDefaults::valuesSurviveAFlush()
@@ -140,6 +142,46 @@ void TestDefaults::standardStoreLivesUnderAnOverriddenHome()
     QVERIFY(store.flush());
     QCOMPARE(store.fileName(), home.path() + QStringLiteral("/Preferences/defaults.ini"));
     QVERIFY(QFile::exists(store.fileName()));
+    AppHome::setOverride(QString());
+}
+
+void TestDefaults::unusableHome_data()
+{
+    QTest::addColumn<QString>("layout");  // what exists under the temporary folder
+    QTest::addColumn<QString>("home");    // the home, relative to it
+    QTest::addColumn<QString>("problem"); // empty: usable
+
+    QTest::addRow("existing folder") << "dir:h" << "h" << "";
+    QTest::addRow("missing folder is created") << "" << "new/h" << "";
+    QTest::addRow("a file") << "file:h" << "h" << "is a file, not a folder";
+    QTest::addRow("under a file") << "file:f" << "f/h" << "cannot be created";
+    QTest::addRow("Documents is a file") << "dir:h;file:h/Documents" << "h" << "Documents is a file";
+}
+
+void TestDefaults::unusableHome()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, home);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    for (const QString& item : layout.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString path = dir.filePath(item.section(QLatin1Char(':'), 1));
+        if (item.startsWith(QStringLiteral("dir:"))) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    AppHome::setOverride(dir.filePath(home));
+    QString error;
+    QCOMPARE(AppHome::ensureUsable(&error), problem.isEmpty());
+    if (problem.isEmpty()) {
+        QVERIFY(QFileInfo(dir.filePath(home)).isDir());
+    } else {
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        QVERIFY2(error.contains(dir.filePath(home.section(QLatin1Char('/'), 0, 0))), qPrintable(error));
+    }
     AppHome::setOverride(QString());
 }
 

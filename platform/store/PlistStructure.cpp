@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PlistStructure.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+uint64_t bigEndian(const char* p, int size)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | uint8_t(p[i]);
+    return v;
+}
+
+bool refuse(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+    return false;
+}
+
+// One object of a binary list, as far as its shape goes.
+struct BinaryObject {
+    uint64_t refsAt = 0;    // where its references start (containers only)
+    uint64_t refs = 0;      // how many references it holds: n for arrays and sets, 2n for dicts
+    bool container = false;
+    bool dict = false;
+    bool string = false;    // usable as a dictionary key
+};
+
+// Reads the object at offset `at`. False for an unknown kind, a size out of range or a body
+// that runs past `end`.
+bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize, BinaryObject* out)
+{
+    if (at >= end)
+        return false;
+    const uint8_t marker = uint8_t(bytes[qsizetype(at)]);
+    const int type = marker >> 4;
+    const int info = marker & 0x0F;
+    ++at;
+    // The length of data, strings and containers: in the marker, or an integer after it.
+    uint64_t n = uint64_t(info);
+    const bool counted = type == 0x4 || type == 0x5 || type == 0x6 || type == 0xA || type == 0xC || type == 0xD;
+    if (counted && info == 0x0F) {
+        if (at >= end || (uint8_t(bytes[qsizetype(at)]) >> 4) != 0x1)
+            return false;
+        const int widthPower = uint8_t(bytes[qsizetype(at)]) & 0x0F;
+        if (widthPower > 3)  // counts are 1 to 8 bytes wide
+            return false;
+        const int width = 1 << widthPower;
+        if (at + 1 + uint64_t(width) > end)
+            return false;
+        n = bigEndian(bytes.constData() + at + 1, width);
+        at += 1 + uint64_t(width);
+    }
+    const uint64_t room = end - at;
+    switch (type) {
+    case 0x0:
+        return marker == 0x00 || marker == 0x08 || marker == 0x09 || marker == 0x0F;
+    case 0x1:
+        return info <= 4 && (uint64_t(1) << info) <= room;
+    case 0x2:
+        return (info == 2 || info == 3) && (uint64_t(1) << info) <= room;
+    case 0x3:
+        return marker == 0x33 && room >= 8;
+    case 0x4:
+    case 0x5:
+        out->string = type == 0x5;
+        return n <= room;
+    case 0x6:
+        out->string = true;
+        return n <= room / 2;
+    case 0x8:
+        return uint64_t(info) + 1 <= room;
+    case 0xA:
+    case 0xC:
+    case 0xD: {
+        out->container = true;
+        out->dict = type == 0xD;
+        if (n > room)
+            return false;
+        out->refs = out->dict ? 2 * n : n;
+        out->refsAt = at;
+        return out->refs <= room / uint64_t(refSize);
+    }
+    default:
+        return false;
+    }
+}
+
+// The XML elements that nest: what libplist descends into.
+bool isContainer(QStringView name)
+{
+    return name == u"array" || name == u"dict";
+}
+
+} // namespace
+
+bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why)
+{
+    const auto size = uint64_t(bytes.size());
+    if (size < 8 + 32 || !bytes.startsWith("bplist00"))
+        return refuse(why, QStringLiteral("damaged binary property list (no header or trailer)"));
+    const char* trailer = bytes.constData() + size - 32;
+    const int offsetSize = uint8_t(trailer[6]);
+    const int refSize = uint8_t(trailer[7]);
+    const uint64_t count = bigEndian(trailer + 8, 8);
+    const uint64_t top = bigEndian(trailer + 16, 8);
+    const uint64_t table = bigEndian(trailer + 24, 8);
+    const uint64_t objectsEnd = size - 32;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
+        return refuse(why, QStringLiteral("damaged binary property list (offset or reference size out of range)"));
+    if (count == 0 || top >= count || table < 8 || table > objectsEnd
+        || count > (objectsEnd - table) / uint64_t(offsetSize))
+        return refuse(why, QStringLiteral("damaged binary property list (bad object table)"));
+    if (count > uint64_t(limits.maxNodes))
+        return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
+
+    std::vector<BinaryObject> objects(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t at = bigEndian(bytes.constData() + table + i * uint64_t(offsetSize), offsetSize);
+        if (at < 8 || at >= table || !readObject(bytes, at, table, refSize, &objects[i]))
+            return refuse(why, QStringLiteral("damaged binary property list (object %1)").arg(i));
+    }
+    const auto refAt = [&](const BinaryObject& o, uint64_t r) {
+        return bigEndian(bytes.constData() + o.refsAt + r * uint64_t(refSize), refSize);
+    };
+
+    // Depth and node count of each object's expanded tree, by a depth-first walk with its own
+    // stack. State: 0 not seen, 1 on the walk's path, 2 measured.
+    std::vector<uint8_t> state(count, 0);
+    std::vector<int> depth(count, 0);
+    std::vector<qint64> nodes(count, 1);
+    struct Frame {
+        uint64_t object;
+        uint64_t next;  // the next reference to follow
+    };
+    std::vector<Frame> path{{top, 0}};
+    state[top] = 1;
+    while (!path.empty()) {
+        Frame& frame = path.back();
+        const BinaryObject& o = objects[frame.object];
+        if (frame.next < o.refs) {
+            const uint64_t r = frame.next++;
+            const uint64_t child = refAt(o, r);
+            if (child >= count)
+                return refuse(why, QStringLiteral("damaged binary property list (reference out of range)"));
+            if (o.dict && r < o.refs / 2 && !objects[child].string)
+                return refuse(why, QStringLiteral("damaged binary property list (a key that is not text)"));
+            if (state[child] == 1)
+                return refuse(why, QStringLiteral("damaged binary property list (a container holds itself)"));
+            if (state[child] == 0) {
+                if (path.size() > size_t(limits.maxDepth))
+                    return refuse(why, QStringLiteral("nested more than %1 levels deep").arg(limits.maxDepth));
+                state[child] = 1;
+                path.push_back({child, 0});
+            }
+            continue;
+        }
+        // All children measured: measure this one.
+        int deepest = 0;
+        qint64 total = 1;
+        for (uint64_t r = 0; r < o.refs; ++r) {
+            const uint64_t child = refAt(o, r);
+            deepest = std::max(deepest, depth[child]);
+            total = std::min(total + nodes[child], limits.maxNodes + 1);
+        }
+        depth[frame.object] = o.container ? deepest + 1 : 0;
+        nodes[frame.object] = total;
+        state[frame.object] = 2;
+        if (depth[frame.object] > limits.maxDepth)
+            return refuse(why, QStringLiteral("nested more than %1 levels deep").arg(limits.maxDepth));
+        if (total > limits.maxNodes)
+            return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
+        path.pop_back();
+    }
+    return true;
+}
+
+bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why)
+{
+    QXmlStreamReader xml(bytes);
+    int depth = 0;
+    qint64 elements = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (isContainer(xml.name()) && ++depth > limits.maxDepth)
+                return refuse(why, QStringLiteral("nested more than %1 levels deep").arg(limits.maxDepth));
+            if (++elements > limits.maxNodes)
+                return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
+            break;
+        case QXmlStreamReader::EndElement:
+            if (isContainer(xml.name()))
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        return refuse(why, QStringLiteral("not a property list (malformed XML: %1)").arg(xml.errorString()));
+    return true;
+}

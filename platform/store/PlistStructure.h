@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Checks the shape of a property list's bytes before libplist parses them. libplist parses,
+// converts and frees nested containers recursively, and copies an object once for every
+// reference to it, so a crafted file can exhaust the stack or memory inside it. These checks
+// walk the structure the file really has, without recursion, and refuse any file whose depth
+// or node count is beyond the limits, or whose structure cannot be followed at all.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct PlistLimits {
+    int maxDepth = 256;           // containers inside containers
+    qint64 maxNodes = 200000;     // values in the tree libplist would build (and objects in a
+                                  // binary list); our largest table holds about a thousand
+};
+
+// Binary lists ("bplist00"): the trailer, the offset table and every object are checked
+// (sizes of 1 to 8 bytes, counts and references inside the file, known object kinds), then
+// depth and node count are measured over the object graph as libplist expands it; a cycle
+// counts as too deep. False, with *why set, for anything else.
+bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why);
+
+// XML lists: read with a real XML reader (comments, CDATA and processing instructions are
+// what they are, not tags), counting how deep <array> and <dict> elements nest. False, with *why set, for XML that is
+// not well-formed or nests deeper than the limit.
+bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why);

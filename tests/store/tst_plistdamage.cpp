@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Damaged property lists built to hurt a recursive parser: deep nesting hidden from simple
+// scans (wide offset entries, 16-byte counts, closing tags inside comments), shared objects
+// that expand exponentially, and cycles. Each is refused with a reason and never reaches
+// libplist; lists that are deep but within the limit still read.
+#include "PlistStructure.h"
+#include "PropertyList.h"
+
+#include <QtTest>
+
+namespace {
+
+QByteArray bigEndian(quint64 v, int width)
+{
+    QByteArray out(width, '\0');
+    for (int i = width - 1; i >= 0 && v; --i, v >>= 8)
+        out[i] = char(v & 0xFF);
+    return out;
+}
+
+// A binary list made object by object: each object's bytes, then the offset table and the
+// trailer, with the offset and reference widths chosen by the test (a real writer uses 1-8).
+struct BinaryList {
+    int offsetSize = 4;
+    int refSize = 4;
+    QList<QByteArray> objects;
+
+    // An array (or dictionary, keys first) referring to the given objects. wideCount writes
+    // the count after the marker as a 16-byte integer instead of in the marker.
+    QByteArray container(quint8 type, const QList<int>& refs, bool wideCount = false) const
+    {
+        const int n = type == 0xD ? int(refs.size()) / 2 : int(refs.size());
+        QByteArray out;
+        if (wideCount || n >= 15) {
+            out.append(char(type << 4 | 0x0F));
+            out.append(char(wideCount ? 0x14 : 0x13));
+            out.append(bigEndian(quint64(n), wideCount ? 16 : 8));
+        } else {
+            out.append(char(type << 4 | n));
+        }
+        for (int r : refs)
+            out.append(bigEndian(quint64(r), refSize));
+        return out;
+    }
+
+    QByteArray build(int top = 0) const
+    {
+        QByteArray out("bplist00");
+        QList<quint64> offsets;
+        for (const QByteArray& o : objects) {
+            offsets.append(quint64(out.size()));
+            out.append(o);
+        }
+        const quint64 table = quint64(out.size());
+        for (quint64 o : offsets)
+            out.append(bigEndian(o, offsetSize));
+        QByteArray trailer(6, '\0');
+        trailer.append(char(offsetSize));
+        trailer.append(char(refSize));
+        trailer.append(bigEndian(quint64(objects.size()), 8));
+        trailer.append(bigEndian(quint64(top), 8));
+        trailer.append(bigEndian(table, 8));
+        return out + trailer;
+    }
+};
+
+// Object i is an array holding object i + 1; the last one is empty.
+QByteArray deepBinary(int depth, int offsetSize, bool wideCount)
+{
+    BinaryList list;
+    list.offsetSize = offsetSize;
+    for (int i = 0; i < depth; ++i)
+        list.objects.append(list.container(0xA, i + 1 < depth ? QList<int>{i + 1} : QList<int>{}, wideCount));
+    return list.build();
+}
+
+// Object i is an array holding object i + 1 twice: a tree of 2^levels leaves from a small file.
+QByteArray doublingBinary(int levels)
+{
+    BinaryList list;
+    for (int i = 0; i < levels; ++i)
+        list.objects.append(list.container(0xA, {i + 1, i + 1}));
+    list.objects.append(QByteArray("\x09", 1));  // true
+    return list.build();
+}
+
+QByteArray xmlWrapped(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
+} // namespace
+
+class TestPlistDamage : public QObject {
+    Q_OBJECT
+private slots:
+    void refused_data();
+    void refused();
+    void withinTheLimitsReads_data();
+    void withinTheLimitsReads();
+};
+
+void TestPlistDamage::refused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+
+    QTest::addRow("binary 30000 deep, 9-byte offset entries") << deepBinary(30000, 9, false) << "binary";
+    QTest::addRow("binary 30000 deep, counts as 16-byte integers") << deepBinary(30000, 4, true) << "binary";
+    QTest::addRow("binary 30000 deep, plain") << deepBinary(30000, 4, false) << "nested";
+    QTest::addRow("binary 257 deep") << deepBinary(257, 4, false) << "nested";
+    QTest::addRow("XML nesting hidden by closing tags in comments")
+        << xmlWrapped(QByteArray("<array><!-- </array> -->").repeated(30000) + QByteArray("</array>").repeated(30000))
+        << "nested";
+    QTest::addRow("XML nesting hidden in CDATA-looking comments")
+        << xmlWrapped(QByteArray("<dict><key>k</key><!-- </dict><![CDATA[ -->").repeated(20000)
+                      + "<true/>" + QByteArray("</dict>").repeated(20000))
+        << "nested";
+    QTest::addRow("XML 257 deep") << xmlWrapped(QByteArray("<array>").repeated(257) + QByteArray("</array>").repeated(257))
+                                  << "nested";
+    QTest::addRow("binary shared objects doubling 64 times") << doublingBinary(64) << "values";
+
+    BinaryList cycle;
+    cycle.objects.append(cycle.container(0xA, {1}));
+    cycle.objects.append(cycle.container(0xA, {0}));
+    QTest::addRow("binary array holding itself") << cycle.build() << "itself";
+
+    BinaryList badRef;
+    badRef.objects.append(badRef.container(0xA, {7}));
+    QTest::addRow("binary reference past the table") << badRef.build() << "reference";
+
+    BinaryList numberKey;
+    numberKey.objects.append(numberKey.container(0xD, {1, 1}));
+    numberKey.objects.append(QByteArray("\x10\x05", 2));
+    QTest::addRow("binary dictionary key that is a number") << numberKey.build() << "key";
+
+    BinaryList unknown;
+    unknown.objects.append(QByteArray("\x70", 1));
+    QTest::addRow("binary unknown object kind") << unknown.build() << "binary";
+
+    BinaryList longString;
+    longString.objects.append(QByteArray("\x5F\x13", 2) + bigEndian(1u << 30, 8) + "abc");
+    QTest::addRow("binary string longer than the file") << longString.build() << "binary";
+
+    BinaryList wideRefs;
+    wideRefs.refSize = 9;
+    wideRefs.objects.append(wideRefs.container(0xA, {0}));
+    QTest::addRow("binary 9-byte references") << wideRefs.build() << "binary";
+
+    QTest::addRow("XML not well formed") << xmlWrapped("<array><string>a</array></string>") << "XML";
+}
+
+void TestPlistDamage::refused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QString error;
+    QVERIFY(!PropertyList::parse(bytes, PropertyList::Root::Any, &error).isValid());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestPlistDamage::withinTheLimitsReads_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("depth");  // of the value read
+
+    QTest::addRow("binary 256 deep") << deepBinary(256, 4, false) << 256;
+    QTest::addRow("binary 100 deep, 8-byte offset entries") << deepBinary(100, 8, false) << 100;
+    QTest::addRow("XML 256 deep with comments")
+        << xmlWrapped(QByteArray("<array><!-- <array> -->").repeated(256) + QByteArray("</array>").repeated(256)) << 256;
+    QTest::addRow("binary shared objects doubling 10 times") << doublingBinary(10) << 10;
+}
+
+void TestPlistDamage::withinTheLimitsReads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, depth);
+    QString error;
+    QVariant value = PropertyList::parse(bytes, PropertyList::Root::Array, &error);
+    QVERIFY2(value.isValid(), qPrintable(error));
+    int seen = 0;
+    while (value.typeId() == QMetaType::QVariantList) {
+        ++seen;
+        const QVariantList list = value.toList();
+        value = list.isEmpty() ? QVariant() : list.first();
+    }
+    QCOMPARE(seen, depth);
+}
+
+QTEST_GUILESS_MAIN(TestPlistDamage)
+#include "tst_plistdamage.moc"
