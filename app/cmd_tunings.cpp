@@ -5,7 +5,7 @@
 
 #include "AppHome.h"
 #include "BaseUtils.h"
-#include "TuningRecord.h"
+#include "TuningCatalogue.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -31,52 +31,52 @@ void printTuningsHelp(FILE* out)
                  "  --help      this text\n");
 }
 
-QString text(const QVariantMap& record, const char* key) { return record.value(QLatin1String(key)).toString(); }
-
-QJsonArray notes(const QVariantMap& record)
+// The notes of a usable tuning ("E2", "A2", ...), lowest string first.
+QJsonArray notes(const TuningEntry& entry)
 {
     QJsonArray out;
-    for (int i = 0; i < TuningRecord::stringCount(record); ++i)
-        out.append(TuningRecord::noteName(record, i));
-    return out;
-}
-
-QJsonObject recordJson(const QVariantMap& record)
-{
-    QJsonObject o = QJsonObject::fromVariantMap(record);
-    o.insert(QStringLiteral("notes"), notes(record));
-    return o;
-}
-
-QJsonArray sectionsJson(const QVariantList& titles, const QVariantList& sections, const char* titleKey)
-{
-    QJsonArray out;
-    for (int s = 0; s < sections.size(); ++s) {
-        QJsonArray rows;
-        for (const QVariant& r : sections[s].toList())
-            rows.append(recordJson(r.toMap()));
-        out.append(QJsonObject{{QLatin1String(titleKey), titles.value(s).toString()}, {QStringLiteral("tunings"), rows}});
+    if (entry.tuning) {
+        for (const TuningString& s : entry.tuning->strings)
+            out.append(s.name());
     }
     return out;
 }
 
-// The preset a favourite names, or nothing when the entry points nowhere.
-QVariantMap presetOf(const QVariantList& presets, const QVariantMap& entry)
+// The stored record as it is, with its notes, or why it cannot be used.
+QJsonObject recordJson(const QVariant& record, const TuningEntry& entry)
 {
-    const QVariantList section = presets.value(entry.value(QStringLiteral("sec")).toInt()).toList();
-    return section.value(entry.value(QStringLiteral("row")).toInt()).toMap();
+    QJsonObject o = QJsonObject::fromVariantMap(record.toMap());
+    o.insert(QStringLiteral("notes"), notes(entry));
+    if (!entry.isUsable()) {
+        o.insert(QStringLiteral("usable"), false);
+        o.insert(QStringLiteral("why"), entry.why);
+    }
+    return o;
 }
 
-void printSections(const QVariantList& titles, const QVariantList& sections)
+QJsonArray sectionsJson(const QVariantList& stored, const QList<TuningSection>& sections, const char* titleKey)
 {
-    for (int s = 0; s < sections.size(); ++s) {
-        std::printf("  %s\n", qPrintable(titles.value(s).toString()));
-        const QVariantList rows = sections[s].toList();
-        if (rows.isEmpty())
+    QJsonArray out;
+    for (qsizetype s = 0; s < sections.size(); ++s) {
+        const QVariantList records = stored.value(s).toList();
+        QJsonArray rows;
+        for (qsizetype r = 0; r < sections[s].rows.size(); ++r)
+            rows.append(recordJson(records.value(r), sections[s].rows[r]));
+        out.append(QJsonObject{{QLatin1String(titleKey), sections[s].title}, {QStringLiteral("tunings"), rows}});
+    }
+    return out;
+}
+
+void printSections(const QList<TuningSection>& sections)
+{
+    for (const TuningSection& section : sections) {
+        std::printf("  %s\n", qPrintable(section.title));
+        if (section.rows.isEmpty())
             std::printf("    (none)\n");
-        for (const QVariant& r : rows) {
-            const QVariantMap record = r.toMap();
-            std::printf("    %-32s %s\n", qPrintable(text(record, "name")), qPrintable(text(record, "desc").trimmed()));
+        for (const TuningEntry& entry : section.rows) {
+            const QString shown = entry.tuning ? entry.tuning->notesText()
+                                               : QStringLiteral("(not usable: %1)").arg(entry.why);
+            std::printf("    %-32s %s\n", qPrintable(entry.label), qPrintable(shown));
         }
     }
 }
@@ -109,26 +109,28 @@ int runTunings(int argc, char** argv)
     // The shared store writes the "version" preference before it seeds anything, so this
     // listing keeps the user's files whatever ran before it.
     BaseUtils& store = BaseUtils::sharedBaseUtils();
-    const QVariantList modes = store.modes();
-    const QVariantList presets = store.tunings();
-    const QVariantList cusModes = store.cusModes();
+    const QList<TuningSection> presets = store.presetSections();
     const QVariantList cusTunings = store.cusTunings();
-    const QVariantList favorites = store.favorites();
+    const QList<TuningSection> custom = store.customSections();
+    const QList<FavoriteEntry> favorites = store.favoriteEntries();
     const QVariantList counts = store.strings();
     const QVariantList countDetails = store.stringsDetail();
+    auto presetAt = [&](const FavoriteEntry& f) { return TuningCatalogue::entryAt(presets, f.preset); };
 
     if (json) {
         QJsonArray favs;
-        for (const QVariant& f : favorites) {
-            const QVariantMap entry = f.toMap();
-            const QVariantMap preset = presetOf(presets, entry);
-            QJsonObject o{{QStringLiteral("sec"), entry.value(QStringLiteral("sec")).toInt()},
-                          {QStringLiteral("row"), entry.value(QStringLiteral("row")).toInt()}};
-            if (preset.isEmpty()) {
-                o.insert(QStringLiteral("missing"), true);
+        for (const FavoriteEntry& f : favorites) {
+            QJsonObject o;
+            if (!f.isUsable()) {
+                o = {{QStringLiteral("index"), f.storedIndex},
+                     {QStringLiteral("missing"), true},
+                     {QStringLiteral("why"), f.why}};
             } else {
-                o.insert(QStringLiteral("family"), modes.value(entry.value(QStringLiteral("sec")).toInt()).toString());
-                o.insert(QStringLiteral("tuning"), recordJson(preset));
+                o = {{QStringLiteral("sec"), f.preset.section},
+                     {QStringLiteral("row"), f.preset.row},
+                     {QStringLiteral("family"), presets[f.preset.section].title},
+                     {QStringLiteral("tuning"), recordJson(store.tunings().value(f.preset.section).toList().value(f.preset.row),
+                                                           *presetAt(f))}};
             }
             favs.append(o);
         }
@@ -137,8 +139,8 @@ int runTunings(int argc, char** argv)
             stringCounts.append(QJsonObject{{QStringLiteral("title"), counts[i].toString()},
                                             {QStringLiteral("detail"), countDetails.value(i).toString()}});
         const QJsonObject doc{{QStringLiteral("home"), AppHome::path()},
-                              {QStringLiteral("presets"), sectionsJson(modes, presets, "family")},
-                              {QStringLiteral("custom"), sectionsJson(cusModes, cusTunings, "title")},
+                              {QStringLiteral("presets"), sectionsJson(store.tunings(), presets, "family")},
+                              {QStringLiteral("custom"), sectionsJson(cusTunings, custom, "title")},
                               {QStringLiteral("favorites"), favs},
                               {QStringLiteral("stringCounts"), stringCounts}};
         std::fputs(QJsonDocument(doc).toJson(QJsonDocument::Indented).constData(), stdout);
@@ -146,25 +148,25 @@ int runTunings(int argc, char** argv)
     }
 
     std::printf("Presets\n");
-    printSections(modes, presets);
+    printSections(presets);
     std::printf("\nCustom tunings\n");
-    if (cusTunings.isEmpty())
+    if (custom.isEmpty())
         std::printf("  (none)\n");
-    printSections(cusModes, cusTunings);
+    printSections(custom);
     std::printf("\nFavourites\n");
     if (favorites.isEmpty())
         std::printf("  (none)\n");
-    for (const QVariant& f : favorites) {
-        const QVariantMap entry = f.toMap();
-        const QVariantMap preset = presetOf(presets, entry);
-        if (preset.isEmpty()) {
-            std::printf("  (no preset at section %d, row %d)\n", entry.value(QStringLiteral("sec")).toInt(),
-                        entry.value(QStringLiteral("row")).toInt());
+    for (const FavoriteEntry& f : favorites) {
+        if (!f.isUsable()) {
+            std::printf("  (ignored: entry %d: %s)\n", f.storedIndex, qPrintable(f.why));
             continue;
         }
-        const QString family = modes.value(entry.value(QStringLiteral("sec")).toInt()).toString();
-        std::printf("  %-34s %s\n", qPrintable(QStringLiteral("%1 (%2)").arg(text(preset, "name"), family)),
-                    qPrintable(text(preset, "desc").trimmed()));
+        const TuningEntry& preset = *presetAt(f);
+        const QString family = presets[f.preset.section].title;
+        const QString shown = preset.tuning ? preset.tuning->notesText()
+                                            : QStringLiteral("(not usable: %1)").arg(preset.why);
+        std::printf("  %-34s %s\n", qPrintable(QStringLiteral("%1 (%2)").arg(preset.label, family)),
+                    qPrintable(shown));
     }
     std::printf("\nHome: %s\n", qPrintable(AppHome::path()));
     return 0;

@@ -203,3 +203,25 @@ QVariantList BaseUtils::stringsDetail() const
 {
     return m_stringData.value(QStringLiteral("StringsDetail")).toList();
 }
+
+QList<TuningSection> BaseUtils::presetSections() const
+{
+    return TuningCatalogue::decodeSections(modes(), tunings());
+}
+
+QList<TuningSection> BaseUtils::customSections()
+{
+    const QVariantMap table = customizeData();
+    return TuningCatalogue::decodeSections(table.value(QStringLiteral("modes")).toList(),
+                                           table.value(QStringLiteral("tunings")).toList());
+}
+
+QList<FavoriteEntry> BaseUtils::favoriteEntries()
+{
+    return TuningCatalogue::decodeFavorites(favorites(), presetSections());
+}
+
+QList<FavoriteEntry> BaseUtils::usableFavorites()
+{
+    return TuningCatalogue::usableFavorites(favoriteEntries());
+}

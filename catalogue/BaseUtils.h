@@ -3,6 +3,8 @@
 // and the user's custom tunings and favourites kept in two files of the documents folder.
 #pragma once
 
+#include "TuningCatalogue.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -99,6 +101,13 @@ public:
     QVariantList favorites();           // favourite entries {"sec", "row"} (held store)
     QVariantList strings() const;       // string-count rows
     QVariantList stringsDetail() const; // their subtitles
+
+    // The same lists typed (TuningCatalogue.h): every record decoded once, with a reason where
+    // it is not usable; the favourites checked against the presets.
+    QList<TuningSection> presetSections() const;
+    QList<TuningSection> customSections();          // fresh read
+    QList<FavoriteEntry> favoriteEntries();         // every stored entry, usable or not
+    QList<FavoriteEntry> usableFavorites();         // the Favorite tab's rows
 
     QString customizePath() const;
     QString favoritePath() const;

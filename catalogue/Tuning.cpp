@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tuning.h"
 
+#include "StoredValue.h"
+#include "TuningCatalogue.h"
 #include "TuningRecord.h"
 
 #include <algorithm>
@@ -13,9 +15,8 @@ constexpr bool kNoteSharp[] = {false, true, false, true, false, false, true, fal
 
 int stringbgValue(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().trimmed().toInt();
-    return int(v.toLongLong());
+    return StoredValue::wholeNumber(v, TuningRecord::kMinTexture, TuningRecord::kMaxTexture)
+        .value_or(TuningRecord::kMinTexture);
 }
 
 } // namespace
@@ -56,6 +57,9 @@ TuningString TuningString::fromIndex(int noteIndex, int octave)
     s.picture = pictureDigit(noteIndex, octave);
     return s;
 }
+
+QString Tuning::title() const { return TuningCatalogue::displayText(name); }
+QString Tuning::notesText() const { return TuningCatalogue::displayText(desc); }
 
 QString Tuning::textureImage() const { return QString::asprintf("mode-texture-%.2d.png", texture); }
 

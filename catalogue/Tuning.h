@@ -46,9 +46,9 @@ struct Tuning {
     int texture = 1;    // the record's "stringbg": picture "mode-texture-%02d.png"
     QList<TuningString> strings;
 
-    // The trimmed name and description, as the screens show them.
-    QString title() const { return name.trimmed(); }
-    QString notesText() const { return desc.trimmed(); }
+    // The trimmed name and description, as the screens show them (at most 64 characters).
+    QString title() const;
+    QString notesText() const;
     // "mode-texture-01.png".
     QString textureImage() const;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TuningRecord.h"
 
+#include "StoredValue.h"
+
 #include <QVariant>
 
 namespace {
@@ -52,6 +54,12 @@ bool TuningRecord::isValid(const QVariantMap& record, QString* why)
             return false;
         }
     }
+    for (const char* key : {"name", "desc"}) {
+        if (text(record, key).size() > kMaxTextLength) {
+            setWhy(why, QStringLiteral("\"%1\" is longer than %2 characters").arg(QLatin1String(key)).arg(kMaxTextLength));
+            return false;
+        }
+    }
     const QString strings = text(record, "strings");
     const QString note = text(record, "note");
     const QString oct = text(record, "oct");
@@ -87,16 +95,8 @@ bool TuningRecord::isValid(const QVariantMap& record, QString* why)
         setWhy(why, QStringLiteral("\"oct\" is not %1 digits 0 to 6").arg(n));
         return false;
     }
-    const QVariant bg = record.value(QStringLiteral("stringbg"));
-    bool ok = false;
-    if (bg.typeId() == QMetaType::QString)
-        bg.toString().trimmed().toInt(&ok);
-    else if (bg.typeId() == QMetaType::Int || bg.typeId() == QMetaType::LongLong)
-        ok = true;
-    else if (bg.typeId() == QMetaType::Double)
-        ok = bg.toDouble() == double(qint64(bg.toDouble()));
-    if (!ok) {
-        setWhy(why, QStringLiteral("\"stringbg\" is not a number"));
+    if (!StoredValue::wholeNumber(record.value(QStringLiteral("stringbg")), kMinTexture, kMaxTexture)) {
+        setWhy(why, QStringLiteral("\"stringbg\" is not a texture number %1 to %2").arg(kMinTexture).arg(kMaxTexture));
         return false;
     }
     return true;

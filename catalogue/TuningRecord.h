@@ -8,11 +8,15 @@
 
 // A record holds, for N strings listed from the lowest: "strings" (N digits, the picture of
 // each string), "note" (N letters A-G, then N sharp flags "0"/"1"), "oct" (N digits 0-6),
-// "stringbg" (a number, or text holding one), "name" and "desc".
+// "stringbg" (a texture number 1 to 8, or text holding one), "name" and "desc" (texts of at
+// most kMaxTextLength characters).
 class TuningRecord {
 public:
     static constexpr int kMinStrings = 4;
     static constexpr int kMaxStrings = 8;
+    static constexpr int kMaxTextLength = 256;
+    static constexpr int kMinTexture = 1;
+    static constexpr int kMaxTexture = 8;
 
     // True when the record keeps to the layout, with 4 to 8 strings; otherwise *why says what
     // is wrong.

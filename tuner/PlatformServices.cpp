@@ -34,6 +34,6 @@ QVariant DefaultsPreferences::value(const QString& key) const { return m_store.v
 void DefaultsPreferences::setValue(const QString& key, const QVariant& value) { m_store.setValue(key, value); }
 void DefaultsPreferences::flush() { m_store.flush(); }
 
-QVariantList StoreTunings::tunings() const { return BaseUtils::getTunings(); }
-QVariantList StoreTunings::customTunings() const { return BaseUtils::getCusTunings(); }
-QVariantList StoreTunings::favorites() const { return BaseUtils::getFavorites(); }
+QList<TuningSection> StoreTunings::presetSections() const { return BaseUtils::sharedBaseUtils().presetSections(); }
+QList<TuningSection> StoreTunings::customSections() const { return BaseUtils::sharedBaseUtils().customSections(); }
+QList<FavoriteEntry> StoreTunings::favorites() const { return BaseUtils::sharedBaseUtils().usableFavorites(); }

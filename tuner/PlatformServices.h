@@ -59,7 +59,7 @@ private:
 // The shared tuning store's class-level getters.
 class StoreTunings final : public TuningSource {
 public:
-    QVariantList tunings() const override;
-    QVariantList customTunings() const override;
-    QVariantList favorites() const override;
+    QList<TuningSection> presetSections() const override;
+    QList<TuningSection> customSections() const override;
+    QList<FavoriteEntry> favorites() const override;
 };

@@ -15,7 +15,6 @@ constexpr int kTickMs = 100;
 constexpr int kMicThreshold = 172;
 constexpr int kInstrumentThreshold = 115;
 constexpr int kTrackerMode = 3;
-constexpr int kMaxStrings = 10;  // the touch zones know no more
 
 // Indexed by note number; index 0 stands for "no note".
 constexpr char kLetters[] = " ccddeffggaab";
@@ -32,20 +31,6 @@ constexpr int kPresetTab = 2;
 constexpr int kCustomTab = 1;
 constexpr int kFavoriteTab = 0;
 
-int letterNoteNumber(QChar letter)
-{
-    switch (letter.unicode()) {
-    case 'C': return 1;
-    case 'D': return 3;
-    case 'E': return 5;
-    case 'F': return 6;
-    case 'G': return 8;
-    case 'A': return 10;
-    case 'B': return 12;
-    default: return 0;
-    }
-}
-
 // Left edge of string i's picture in a row of n strings. Rows of fewer than four strings use
 // the four-string spacing and rows of more than eight the eight-string spacing, so any
 // custom count still lands inside the string area.
@@ -60,8 +45,6 @@ int stringX(int n, int i)
     default: return 27 + 27 * i;
     }
 }
-
-bool inRange(const QVariantList& list, int i) { return i >= 0 && i < list.size(); }
 
 } // namespace
 
@@ -176,35 +159,28 @@ void QELViewController::tuningModeChanged(const QVariantMap& userInfo)
     tuningModeChangedTo(path);
 }
 
-bool QELViewController::recordFor(int tab, const TuningIndexPath& index, QVariantMap* record) const
+std::optional<Tuning> QELViewController::tuningFor(int tab, const TuningIndexPath& index) const
 {
     if (!m_services.tunings)
-        return false;
-    int section = index.section;
-    int row = index.row;
-    QVariantList sections;
+        return std::nullopt;
+    TuningIndexPath path = index;
+    QList<TuningSection> sections;
     if (tab == kCustomTab) {
-        sections = m_services.tunings->customTunings();
+        sections = m_services.tunings->customSections();
     } else if (tab == kFavoriteTab) {
-        const QVariantList favorites = m_services.tunings->favorites();
-        if (!inRange(favorites, row))
-            return false;
-        const QVariantMap entry = favorites.at(row).toMap();
-        if (!entry.contains(QStringLiteral("sec")) || !entry.contains(kRowKey))
-            return false;
-        section = entry.value(QStringLiteral("sec")).toInt();
-        row = entry.value(kRowKey).toInt();
-        sections = m_services.tunings->tunings();
+        // The Favorite tab's rows are the usable favourites; each names a preset.
+        const QList<FavoriteEntry> favorites = m_services.tunings->favorites();
+        if (path.row < 0 || path.row >= favorites.size())
+            return std::nullopt;
+        path = favorites.at(path.row).preset;
+        sections = m_services.tunings->presetSections();
     } else {
-        sections = m_services.tunings->tunings();
+        sections = m_services.tunings->presetSections();
     }
-    if (!inRange(sections, section))
-        return false;
-    const QVariantList rows = sections.at(section).toList();
-    if (!inRange(rows, row))
-        return false;
-    *record = rows.at(row).toMap();
-    return !record->value(QStringLiteral("strings")).toString().isEmpty();
+    const TuningEntry* entry = TuningCatalogue::entryAt(sections, path);
+    if (!entry)
+        return std::nullopt;
+    return entry->tuning;  // nothing for a record that is not a usable tuning
 }
 
 void QELViewController::tuningStoreChanged(const QVariantMap& userInfo)
@@ -245,21 +221,21 @@ void QELViewController::applySelection(const TuningIndexPath& index, bool track)
         if (m_currentTab == kFavoriteTab && m_services.tunings->favorites().isEmpty())
             m_currentTab = kPresetTab;
         if (m_currentTab == kCustomTab) {
-            const QVariantList custom = m_services.tunings->customTunings();
-            if (custom.isEmpty() || custom.first().toList().isEmpty())
+            const QList<TuningSection> custom = m_services.tunings->customSections();
+            if (custom.isEmpty() || custom.first().rows.isEmpty())
                 m_currentTab = kPresetTab;
         }
     }
 
     // A selection that no longer exists (a deleted custom tuning or favourite, a shorter
     // table after an update) falls back to the first preset, and that is what gets saved.
+    // A record that is not a usable tuning is treated the same way.
     TuningIndexPath selected = index;
-    QVariantMap record;
-    if (!recordFor(m_currentTab, selected, &record)) {
+    std::optional<Tuning> tuning = tuningFor(m_currentTab, selected);
+    if (!tuning) {
         m_currentTab = kPresetTab;
         selected = {};
-        if (!recordFor(m_currentTab, selected, &record))
-            record.clear();
+        tuning = tuningFor(m_currentTab, selected);
     }
 
     if (track && m_services.usage) {
@@ -268,9 +244,9 @@ void QELViewController::applySelection(const TuningIndexPath& index, bool track)
     }
     m_currentTuningMode = selected;
     if (track)
-        changeTuningMode(record);
+        changeTuningMode(tuning);
     else
-        buildStrings(record);
+        buildStrings(tuning);
     saveTuningMode();
     saveTabSetting();
 }
@@ -283,39 +259,31 @@ void QELViewController::clearStringWidgets()
     m_stringWidgets.clear();
 }
 
-void QELViewController::changeTuningMode(const QVariantMap& record)
+void QELViewController::changeTuningMode(const std::optional<Tuning>& tuning)
 {
-    const QString desc = record.value(QStringLiteral("desc")).toString();
+    const QString desc = tuning ? tuning->desc : QString();
     if (m_services.usage) {
         m_services.usage->event(QStringLiteral("TuningMode_Set"), desc,
                                 {{QStringLiteral("desc"), desc}});
     }
-    buildStrings(record);
+    buildStrings(tuning);
 }
 
-void QELViewController::buildStrings(const QVariantMap& record)
+void QELViewController::buildStrings(const std::optional<Tuning>& tuning)
 {
     clearStringWidgets();
-    const QString desc = record.value(QStringLiteral("desc")).toString();
-    m_tuningName = desc.trimmed();
-    m_tuningTitle = record.value(QStringLiteral("name")).toString().trimmed();
-    m_modeTextureImage = QString::asprintf("mode-texture-%.2d.png",
-                                           record.value(QStringLiteral("stringbg")).toInt());
+    const Tuning shown = tuning.value_or(Tuning{});
+    m_tuningName = shown.notesText();
+    m_tuningTitle = shown.title();
+    m_modeTextureImage = shown.textureImage();
 
-    const QString strings = record.value(QStringLiteral("strings")).toString();
-    const QString notes = record.value(QStringLiteral("note")).toString();
-    const QString octaves = record.value(QStringLiteral("oct")).toString();
-    const int n = std::min<int>(strings.size(), kMaxStrings);
+    const int n = int(shown.strings.size());
     for (int i = 0; i < n; ++i) {
-        const QChar letter = i < notes.size() ? notes.at(i) : QChar(' ');
-        const bool sharp = n + i < notes.size() && notes.at(n + i) == QLatin1Char('1');
-        const int noteNumber = letterNoteNumber(letter) + (sharp ? 1 : 0);
-        const int octave = i < octaves.size() ? std::max(0, octaves.at(i).digitValue()) : 0;
-        auto* label = new QELStringLabel(QPointF(stringX(n, i), 0), QString(letter),
-                                         strings.at(i).unicode() - 47, sharp, octave, noteNumber,
-                                         this);
+        const TuningString& s = shown.strings.at(i);
+        auto* label = new QELStringLabel(QPointF(stringX(n, i), 0), QString(s.letter),
+                                         s.picture + 1, s.sharp, s.octave, s.noteNumber(), this);
         label->setIString(i);
-        label->setTag(octave * 100 + noteNumber);
+        label->setTag(s.tag());
         label->loadForIPad();
         m_stringWidgets.append(label);
     }

@@ -16,6 +16,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <optional>
 
 #include "QELSSPack.h"
 #include "QELStrInteractView.h"
@@ -93,7 +94,8 @@ public:
     // tuner keeps its tuning where it still exists (its saved row moves up past the removed
     // ones), falls back to the first preset where it does not, and shows the record anew.
     void tuningStoreChanged(const QVariantMap& userInfo);
-    void changeTuningMode(const QVariantMap& record);
+    // Shows a tuning's strings, names and texture; nothing shows no strings.
+    void changeTuningMode(const std::optional<Tuning>& tuning);
     void saveTuningMode();
     void saveTabSetting();
 
@@ -153,11 +155,12 @@ signals:
     void isPadChanged();
 
 private:
-    bool recordFor(int tab, const TuningIndexPath& index, QVariantMap* record) const;
+    // The usable tuning at that place of a tab's list, if there is one.
+    std::optional<Tuning> tuningFor(int tab, const TuningIndexPath& index) const;
     // Selects and shows a tuning; `track` records the choice in the analytics (a user's
     // choice does, a refresh after a store change does not).
     void applySelection(const TuningIndexPath& index, bool track);
-    void buildStrings(const QVariantMap& record);
+    void buildStrings(const std::optional<Tuning>& tuning);
     void clearStringWidgets();
 
     Services m_services;

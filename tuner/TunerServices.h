@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "TuningCatalogue.h"
 #include "TuningSelection.h"
 
 class QObject;
@@ -32,13 +33,14 @@ public:
     virtual QString routeName() const = 0;
 };
 
-// The tuning tables, fetched anew on every use (the store may change between two calls).
+// The tuning lists, decoded (TuningCatalogue.h) and fetched anew on every use (the store may
+// change between two calls).
 class TuningSource {
 public:
     virtual ~TuningSource() = default;
-    virtual QVariantList tunings() const = 0;        // presets: sections of tuning records
-    virtual QVariantList customTunings() const = 0;  // custom tunings: sections of records
-    virtual QVariantList favorites() const = 0;      // entries {"sec", "row"} naming a preset
+    virtual QList<TuningSection> presetSections() const = 0;  // the shipped tunings by family
+    virtual QList<TuningSection> customSections() const = 0;  // the user's own tunings
+    virtual QList<FavoriteEntry> favorites() const = 0;       // the usable favourites, stored order
 };
 
 // The per-user preferences.

@@ -22,11 +22,15 @@ struct FakeRoute : InputRoute {
     QString routeName() const override { ++polls; return name; }
 };
 
+// Stored lists, decoded exactly as the real store decodes its files.
 struct FakeTunings : TuningSource {
     QVariantList presets, custom, favs;
-    QVariantList tunings() const override { return presets; }
-    QVariantList customTunings() const override { return custom; }
-    QVariantList favorites() const override { return favs; }
+    QList<TuningSection> presetSections() const override { return TuningCatalogue::decodeSections({}, presets); }
+    QList<TuningSection> customSections() const override { return TuningCatalogue::decodeSections({}, custom); }
+    QList<FavoriteEntry> favorites() const override
+    {
+        return TuningCatalogue::usableFavorites(TuningCatalogue::decodeFavorites(favs, presetSections()));
+    }
 };
 
 struct FakePrefs : PreferenceStore {
@@ -60,7 +64,7 @@ inline QVariantMap tuningRecord(const QString& desc, const QString& note, const 
 {
     QString strings;
     for (int i = 0; i < oct.size(); ++i)
-        strings += QChar('4' + i);
+        strings += QChar('0' + (4 + i) % 10);
     return {{QStringLiteral("name"), desc},
             {QStringLiteral("desc"), desc},
             {QStringLiteral("strings"), strings},

@@ -430,8 +430,9 @@ void TestViewController::stringCountsSetPositions_data()
                                         << QList<int>{107, 112, 205, 210, 303, 308, 312, 405};
     QTest::addRow("ukulele") << "GCEA0000" << "4444" << QList<int>{45, 95, 145, 195}
                                      << QList<int>{408, 401, 405, 410};
-    QTest::addRow("B sharp is 13") << "BEAD1000" << "2233" << QList<int>{45, 95, 145, 195}
-                                   << QList<int>{213, 205, 310, 303};
+    // There is no B sharp: the record is not usable and the first preset is shown instead.
+    QTest::addRow("B sharp not usable") << "BEAD1000" << "2233" << QList<int>{35, 69, 103, 137, 171, 205}
+                                        << QList<int>{205, 210, 303, 308, 312, 405};
 }
 
 void TestViewController::stringCountsSetPositions()
