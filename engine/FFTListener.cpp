@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The listener's intake: life cycle, the capture callback with its sliding window and
-// silence gate, and the reference tone of the output path.
+// The listener's life cycle, its settings, the capture callback into the front end, and the
+// reference tone of the output path.
 #include "FFTListener.h"
 #include "AudioBackend.h"
 
@@ -25,12 +25,14 @@ void FFTListener::setupQueue()
 {
     if (isSetuped_)
         return;
-    sampleIndex_ = 0;
+    front_.setSampleIndex(0);
     isSetuped_ = true;
 }
 
 void FFTListener::listen()
 {
+    if (!isReady())
+        return;
     setupQueue();
     // The analysis must be ready before the first block; never reset it under a running stream.
     if (!isListening()) {
@@ -53,76 +55,34 @@ bool FFTListener::isListening() const { return backend_ && backend_->isRunning()
 float FFTListener::averagePower() const { return isListening() ? backend_->averagePower() : 0.0f; }
 float FFTListener::peakPower() const { return isListening() ? backend_->peakPower() : 0.0f; }
 
-int FFTListener::captureCallback(const int16_t* samples, int frames)
+FFTListener::FFTListener() = default;
+
+FFTListener::~FFTListener()
 {
-    if (!samples || frames <= 0)
-        return 0;
-    if (frames <= kMaxBlock) {
-        processBlock(samples, frames);
-        return 0;
-    }
-    // Chunks end where the window completes, so none overfills it and no sample is lost.
-    for (int done = 0; done < frames;) {
-        int chunk = frames - done < kBlock ? frames - done : kBlock;
-        if (chunk > kWindow - sampleIndex_)
-            chunk = kWindow - sampleIndex_;
-        processBlock(samples + done, chunk);
-        done += chunk;
-    }
-    return 0;
+    if (isStarted_)
+        stop();
 }
 
-void FFTListener::processBlock(const int16_t* samples, int frames)
+bool FFTListener::setThread(int32_t t)
 {
-    // The render step: the block lands in sampleBuffer, from which everything else reads.
-    std::memcpy(sampleBuffer_, samples, static_cast<size_t>(frames) * sizeof(int16_t));
+    if (t < kMinThread || t > kMaxThread)
+        return false;
+    thread_.store(t, std::memory_order_relaxed);
+    return true;
+}
 
-    // The block mean divides by the design block size whatever the actual size is.
-    float sum = 0.0f;
-    for (int i = 0; i < frames; ++i)
-        sum += static_cast<float>(sampleBuffer_[i]);
-    const float mean = sum * 0.0009765625f;
+bool FFTListener::setTuningMode(int32_t m)
+{
+    if (m < kFirstTrackerMode || m > kLastTrackerMode)
+        return false;
+    tuningMode_.store(m, std::memory_order_relaxed);
+    return true;
+}
 
-    if (frames < kWindow) {
-        const size_t keep = static_cast<size_t>(kWindow - frames) * sizeof(float);
-        std::memmove(sampleBufferP_, sampleBufferP_ + frames, keep);
-    }
-
-    // Append the block; once the window is full the rest of the block is not written and
-    // its places keep what they held.
-    float energy = 0.0f;
-    bool full = false;
-    const int base = kWindow - frames;
-    for (int i = 0; i < frames; ++i) {
-        const float s = static_cast<float>(sampleBuffer_[i]);
-        sampleBufferP_[base + i] = s;
-        ++sampleIndex_;
-        const float d = s - mean;
-        energy += d * d;
-        if (sampleIndex_ >= kWindow) {
-            full = true;
-            break;
-        }
-    }
-    if (!full)
-        return;
-
-    // Re-arm so the next analysis comes 1024 samples later.
-    sampleIndex_ = kWindow - kBlock;
-    const double logEnergy = energy > 0.0f ? std::log(static_cast<double>(energy)) : 0.0;
-    level_.store(energy > 0.0f ? 10 * static_cast<int32_t>(std::trunc(logEnergy)) : 0,
-                 std::memory_order_relaxed);
-
-    // The silence gate: a quiet block leaves theFreq and the tracker histories as they are.
-    if (energy <= 0.0f || 10.0 * logEnergy < static_cast<double>(thread())) {
-        pitchResult_.clear();
-        lastPitchOnly_.clear();
-        llastPitchOnly_.clear();
-        peakDif_ = 0.0f;
-        range_ = 0.0f;
-        return;
-    }
-    getFFTMap();
+int FFTListener::captureCallback(const int16_t* samples, int frames)
+{
+    front_.capture(samples, frames, thread(), [this] { runTracker(); });
+    return 0;
 }
 
 int FFTListener::renderCallback(float* out, int frames)
@@ -150,4 +110,70 @@ int FFTListener::renderCallback(float* out, int frames)
     theta_ = theta;
     dtheta_ = dtheta;
     return 0;
+}
+
+void FFTListener::setupFFT() { front_.clearResults(); }
+
+void FFTListener::getFFTMap()
+{
+    if (!isReady())
+        return;
+    front_.analyse();
+    runTracker();
+}
+
+TrackerFrame FFTListener::frame(float* r, const float* S) const
+{
+    return {r, S, front_.spectrumReal(), front_.spectrumImag(), playing()};
+}
+
+void FFTListener::publish(const TrackerResult& result)
+{
+    if (result.median)
+        mFreq_.store(*result.median, std::memory_order_relaxed);
+    if (result.freq)
+        theFreq_.store(*result.freq, std::memory_order_relaxed);
+}
+
+void FFTListener::runTracker()
+{
+    const int32_t mode = tuningMode();
+    if (mode < 0 || mode >= kTrackerCount)
+        return;
+    publish(trackers_[mode]->track(frame(front_.autocorrelation(), front_.powerSpectrum())));
+}
+
+void FFTListener::pitchTracking(float* r, const float* S)
+{
+    if (isReady())
+        publish(autocorrelation_.track(frame(r, S)));
+}
+
+void FFTListener::pitchTracking2(float* r, const float* S)
+{
+    if (isReady())
+        publish(firstPeak_.track(frame(r, S)));
+}
+
+void FFTListener::pitchTracking3(float* r, const float* S)
+{
+    if (isReady())
+        publish(wideOctave_.track(frame(r, S)));
+}
+
+void FFTListener::pitchTracking4(float* r, const float* S)
+{
+    if (isReady())
+        publish(tuner_.track(frame(r, S)));
+}
+
+float FFTListener::lastPickedFREQ() const
+{
+    return trackerMode() == TrackerMode::WideOctave ? wideOctave_.lastPickedFREQ() : autocorrelation_.lastPickedFREQ();
+}
+
+const std::string& FFTListener::pitchResult() const
+{
+    static const std::string empty;
+    return empty;
 }

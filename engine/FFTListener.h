@@ -1,7 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The shared listener: the sliding sample window, the silence gate and the pitch analysis that
-// turns captured audio into a stable frequency (theFreq). Runs its analysis on the audio thread.
+// The shared listener: the facade that turns captured audio into a stable frequency (theFreq).
+// Its front end (window, silence gate, spectrum) feeds the tracker the tuning mode chooses;
+// the analysis runs on the audio thread. It also plays the reference tone of the output path.
 #pragma once
+
+#include "AutocorrelationTracker.h"
+#include "FirstPeakTracker.h"
+#include "PitchFrontEnd.h"
+#include "PitchTracker.h"
+#include "TunerTracker.h"
+#include "WideOctaveTracker.h"
 
 #include <atomic>
 #include <cstdint>
@@ -12,21 +20,35 @@ class AudioBackend;
 class FFTListener {
 public:
     // Sizes the whole analysis is built around.
-    static constexpr int kWindow = 8192;      // samples per analysis window (N)
-    static constexpr int kHalf = kWindow / 2; // complex bins of the packed spectrum
-    static constexpr int kBlock = 1024;       // samples between two analyses
-    static constexpr int kMaxBlock = 2048;    // room in sampleBuffer
+    static constexpr int kWindow = PitchFrontEnd::kWindow;  // samples per analysis window (N)
+    static constexpr int kHalf = PitchFrontEnd::kHalf;      // complex bins of the packed spectrum
+    static constexpr int kBlock = PitchFrontEnd::kBlock;    // samples between two analyses
+    static constexpr int kMaxBlock = PitchFrontEnd::kMaxBlock;  // room in sampleBuffer
     static constexpr double kSampleRate = 44100.0;
+
+    // The silence threshold (thread) compares with 10 × the natural log of a block's energy
+    // about its mean: a block is analysed when that reaches the threshold. 0 lets every block
+    // with an energy of at least 1 through; 16-bit blocks of up to 2048 frames stay well below
+    // 300, which keeps every block out. The tuner uses 115 (microphone) and 172 (instrument).
+    static constexpr int32_t kMinThread = 0;
+    static constexpr int32_t kMaxThread = 300;
 
     // The process-wide listener (created on first use, never destroyed).
     static FFTListener* sharedListener();
 
     // Allocates every buffer and makes the FFT plans, so the capture callback can run at once
-    // and never allocates. analyze and the tests use their own instances.
+    // and never allocates. analyze and the tests use their own instances. When a buffer or a
+    // plan cannot be made the listener is not ready (see isReady()).
     FFTListener();
     ~FFTListener();
     FFTListener(const FFTListener&) = delete;
     FFTListener& operator=(const FFTListener&) = delete;
+
+    // False when construction could not make a buffer or an FFT plan; error() then says which.
+    // A listener that is not ready analyses nothing: its capture callback, analysis and
+    // trackers do nothing, listen() starts no stream, and its buffer accessors return null.
+    bool isReady() const { return front_.isReady(); }
+    const std::string& error() const { return front_.error(); }
 
     // Where live audio comes from; set before listen(). Not owned: the backend must outlive
     // the listener, whose destructor stops a stream it started.
@@ -34,7 +56,7 @@ public:
 
     // Prepares the analysis (setupQueue, setupFFT) and then starts the backend. The analysis
     // buffers are ready before the first block can arrive. Calling it again while the backend
-    // runs leaves the running analysis alone.
+    // runs leaves the running analysis alone. A listener that is not ready starts nothing.
     void listen();
     // Stops the backend (and with it the analysis and the levels) when listen() started it.
     void stop();
@@ -46,8 +68,8 @@ public:
 
     // One-time set-up of the intake side: resets the fill counter and marks the listener set up.
     void setupQueue();
-    // Resets the analysis state (rate, sizes, zeroed result arrays). Buffers and plans already
-    // exist from construction; nothing is allocated here.
+    // Resets the analysis results (zeroed result arrays). Buffers and plans already exist from
+    // construction; nothing is allocated here.
     void setupFFT();
 
     // Real-time entry points, called by the audio backend (or a file reader, or a test).
@@ -67,27 +89,35 @@ public:
     // (fftDisData), scaled complex spectrum (B), then the tracker chosen by tuningMode.
     void getFFTMap();
 
-    // The trackers, called by getFFTMap with (displayData, fftDisData). Public so a test can
-    // feed a prepared autocorrelation. r may be modified (the first lobe is cleared in place).
+    // The trackers, called by getFFTMap with (displayData, fftDisData), each publishing into
+    // theFreq (and mode 3 into mFreq). Public so a test can feed a prepared autocorrelation.
+    // r may be modified (the first lobe is cleared in place). Each keeps its own history.
     void pitchTracking(float* r, const float* S);   // mode 0
     void pitchTracking2(float* r, const float* S);  // mode 1
     void pitchTracking3(float* r, const float* S);  // mode 2
     void pitchTracking4(float* r, const float* S);  // mode 3, the tuner's tracker
 
     // Correction term of the spectral interpolation.
-    static float tau(float x);
+    static float tau(float x) { return TunerTracker::tau(x); }
     // Median of n values (the element at (n - 1) / 2 after sorting a copy); 0 for n <= 0.
     // At most 32 values are looked at.
-    static float mid_pred(const float* values, int n);
+    static float mid_pred(const float* values, int n) { return TunerTracker::mid_pred(values, n); }
 
     // Values shared with the UI thread: single 32-bit words, no lock.
     float theFreq() const { return theFreq_.load(std::memory_order_relaxed); }
     void setTheFreq(float f) { theFreq_.store(f, std::memory_order_relaxed); }
     int32_t thread() const { return thread_.load(std::memory_order_relaxed); }
-    void setThread(int32_t t) { thread_.store(t, std::memory_order_relaxed); }
+    // Takes a threshold of kMinThread..kMaxThread; returns false and keeps the current one for
+    // any other value.
+    bool setThread(int32_t t);
+    // The tuning mode as its stored number (see TrackerMode): -1 and 4 run no tracker.
     int32_t tuningMode() const { return tuningMode_.load(std::memory_order_relaxed); }
-    void setTuningMode(int32_t m) { tuningMode_.store(m, std::memory_order_relaxed); }
-    int32_t level() const { return level_.load(std::memory_order_relaxed); }
+    TrackerMode trackerMode() const { return static_cast<TrackerMode>(tuningMode()); }
+    // Takes a mode of -1..4 (a TrackerMode's number); returns false and keeps the current mode
+    // for any other value.
+    bool setTuningMode(int32_t m);
+    bool setTuningMode(TrackerMode m) { return setTuningMode(static_cast<int32_t>(m)); }
+    int32_t level() const { return front_.level(); }
     float mFreq() const { return mFreq_.load(std::memory_order_relaxed); }
 
     // The reference tone of the output path.
@@ -97,79 +127,59 @@ public:
     void setPlayFreq(float f) { playFreq_.store(f, std::memory_order_relaxed); }
 
     // Audio-thread state, read by tests and tools between callbacks.
-    const int16_t* sampleBuffer() const { return sampleBuffer_; }
-    const float* sampleBufferP() const { return sampleBufferP_; }
+    const int16_t* sampleBuffer() const { return front_.sampleBuffer(); }
+    const float* sampleBufferP() const { return front_.window(); }
     // The spectrum's window holds the same samples as the autocorrelation's: one buffer.
-    const float* sampleBufferF() const { return sampleBufferP_; }
-    int32_t sampleIndex() const { return sampleIndex_; }
-    void setSampleIndex(int32_t i) { sampleIndex_ = i; }
-    const float* displayData() const { return displayData_; }
-    const float* fftDisData() const { return fftDisData_; }
-    const float* spectrumReal() const { return Bre_; }  // B: X_k / 8192, slot 0 = (X_0, X_4096)
-    const float* spectrumImag() const { return Bim_; }
-    const float* freqSeq() const { return freqSeq_; }   // 15 raw estimates, newest first
-    const float* lFreqSeq() const { return lFreqSeq_; } // 9 first-median outputs, newest first
-    float lastPickedFREQ() const { return lastPickedFREQ_; }
-    const std::string& pitchResult() const { return pitchResult_; }
-    float range() const { return range_; }
-    float peakDif() const { return peakDif_; }
+    const float* sampleBufferF() const { return front_.window(); }
+    int32_t sampleIndex() const { return front_.sampleIndex(); }
+    void setSampleIndex(int32_t i) { front_.setSampleIndex(i); }
+    const float* displayData() const { return front_.autocorrelation(); }
+    const float* fftDisData() const { return front_.powerSpectrum(); }
+    const float* spectrumReal() const { return front_.spectrumReal(); }  // B: X_k / 8192, slot 0 = (X_0, X_4096)
+    const float* spectrumImag() const { return front_.spectrumImag(); }
+    const float* freqSeq() const { return tuner_.freqSeq(); }    // 15 raw estimates, newest first
+    const float* lFreqSeq() const { return tuner_.lFreqSeq(); }  // 9 first-median outputs, newest first
+    // The latest estimate of mode 2's tracker while mode 2 is chosen, else of mode 0's.
+    float lastPickedFREQ() const;
+    // The design's textual result and peak spread are never filled in: always empty and 0.
+    const std::string& pitchResult() const;
+    float range() const { return 0.0f; }
+    float peakDif() const { return 0.0f; }
     bool isStarted() const { return isStarted_; }
     bool isSetuped() const { return isSetuped_; }
-    double sampleRate() const { return sampleRate_; }
-    int32_t maxFrames() const { return maxFrames_; }
-    int32_t n() const { return n_; }
-    int32_t log2n() const { return log2n_; }
-    int32_t nOver2() const { return nOver2_; }
+    // The fixed analysis geometry: 44100 Hz, 8192-point windows (2^13), 4096 bins.
+    double sampleRate() const { return kSampleRate; }
+    int32_t maxFrames() const { return kWindow; }
+    int32_t n() const { return kWindow; }
+    int32_t log2n() const { return 13; }
+    int32_t nOver2() const { return kHalf; }
 
 private:
-    void processBlock(const int16_t* samples, int frames);
+    // Runs the chosen tracker on the front end's latest analysis.
+    void runTracker();
+    void publish(const TrackerResult& result);
+    TrackerFrame frame(float* r, const float* S) const;
 
     AudioBackend* backend_ = nullptr;
     bool isStarted_ = false;
     bool isSetuped_ = false;
-    double sampleRate_ = 0.0;
 
-    // Sample window.
-    int16_t* sampleBuffer_ = nullptr;  // kMaxBlock samples
-    float* sampleBufferP_ = nullptr;   // kWindow, for the autocorrelation and the spectrum
-    int32_t sampleIndex_ = 0;
+    PitchFrontEnd front_;
+    AutocorrelationTracker autocorrelation_;  // mode 0
+    FirstPeakTracker firstPeak_;              // mode 1
+    WideOctaveTracker wideOctave_;            // mode 2
+    TunerTracker tuner_;                      // mode 3
+    PitchTracker* const trackers_[kTrackerCount] = {&autocorrelation_, &firstPeak_, &wideOctave_, &tuner_};
 
-    // Gate, level and outputs.
+    // Settings and outputs shared with the UI thread.
     std::atomic<int32_t> thread_{0};
-    std::atomic<int32_t> level_{0};
     std::atomic<float> theFreq_{0.0f};
+    std::atomic<float> mFreq_{0.0f};
     std::atomic<int32_t> tuningMode_{0};
-    std::string pitchResult_, lastPitchOnly_, llastPitchOnly_;
-    float range_ = 0.0f;
-    float peakDif_ = 0.0f;
 
     // Reference tone.
     std::atomic<bool> playing_{false};
     std::atomic<float> playFreq_{0.0f};
     double theta_ = 0.0;
     double dtheta_ = 0.0;
-
-    // Spectrum analysis.
-    float frequency_ = 0.0f;
-    int32_t maxFrames_ = 0;
-    float* displayData_ = nullptr;  // kWindow
-    float* fftDisData_ = nullptr;   // kWindow, entries kHalf.. stay 0
-    int32_t n_ = 0;
-    int32_t log2n_ = 0;
-    int32_t nOver2_ = 0;
-    float* Bre_ = nullptr;          // kHalf
-    float* Bim_ = nullptr;          // kHalf
-    void* spectrumA_ = nullptr;     // kHalf + 1 complex: the window's transform, then the
-                                    // autocorrelation work area
-    void* planA_ = nullptr;         // sampleBufferP -> spectrumA_
-    void* planAInverse_ = nullptr;  // spectrumA_ -> displayData_
-
-    // Tracker histories.
-    float freqSeq_[15] = {};
-    float lFreqSeq_[9] = {};
-    std::atomic<float> mFreq_{0.0f};
-    float lastPickedFREQ_ = 0.0f;
-    float lastFreq_ = 0.0f;
-    float llastFreq_ = 0.0f;
-    float lastCalFreq_ = 0.0f;
 };

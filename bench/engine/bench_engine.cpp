@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Cost of one block on the real-time path: a loud block (window, gate, two forward and one
+// Cost of one block on the real-time path: a loud block (window, gate, one forward and one
 // inverse FFT, tracker) and a silent one, against three bare FFTW transforms of 8192 points.
 #include "FFTListener.h"
 

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tuner's pitch tracker (tuning mode 3): strongest autocorrelation peak, octave check,
+// period averaged over multiples of the lag, spectral refinement, two median filters and a
+// 1 % stability test.
+#pragma once
+
+#include "PitchTracker.h"
+
+class TunerTracker final : public PitchTracker {
+public:
+    TrackerResult track(const TrackerFrame& frame) override;
+
+    // Correction term of the spectral interpolation (Quinn's second estimator).
+    static float tau(float x);
+    // Median of n values (the element at (n - 1) / 2 after sorting a copy); 0 for n <= 0.
+    // At most 32 values are looked at.
+    static float mid_pred(const float* values, int n);
+
+    const float* freqSeq() const { return freqSeq_; }    // 15 raw estimates, newest first
+    const float* lFreqSeq() const { return lFreqSeq_; }  // 9 first-median outputs, newest first
+
+private:
+    float freqSeq_[15] = {};
+    float lFreqSeq_[9] = {};
+};
