@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QELTuningModeAddViewController2;
+#include "QELTuningModeAddViewController2.h"
 
 class QELCustomViewController : public TuningListController {
     Q_OBJECT

@@ -265,10 +265,11 @@ void QELTuningModeAddViewController2::changeTuningMode(const QVariantMap& record
             const QChar letter = charAt(note, i);
             const bool sharp = charAt(note, n + i) == QLatin1Char('1');
             const int number = letterNumber(letter) + (sharp ? 1 : 0);
-            auto* w = new QELStringSettingLabel(QPointF(stringX(n, i), 0), QString(letter),
-                                                strings.at(i).digitValue() + 1, sharp,
-                                                charAt(oct, i).digitValue(), number, this,
-                                                services().notifications);
+            // Digits out of range (a hand-edited file) show the nearest picture and octave.
+            const int picture = std::clamp(strings.at(i).digitValue(), 0, 9) + 1;
+            const int octave = std::clamp(charAt(oct, i).digitValue(), 0, kOctaveCount - 1);
+            auto* w = new QELStringSettingLabel(QPointF(stringX(n, i), 0), QString(letter), picture,
+                                                sharp, octave, number, this, services().notifications);
             w->setIString(i);
             w->setTag(kTagBase + i);
             w->loadForIPad();

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QELTuningModeAddViewController2;
+#include "QELTuningModeAddViewController2.h"
 
 // The chooser's rows: a title ("6 Strings") and its subtitle.
 class StringCountModel : public QAbstractListModel {
