@@ -4,6 +4,7 @@
 #include "AppHome.h"
 #include "DefaultsStore.h"
 #include "PropertyList.h"
+#include "SelectionPreferences.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -75,14 +76,12 @@ BaseUtils& BaseUtils::sharedBaseUtils()
 
 bool BaseUtils::prepareDefaults(DefaultsStore& defaults)
 {
-    if (defaults.string(kVersionKey) == QLatin1String(kVersionText))
-        return false;
-    defaults.setString(kVersionKey, QString::fromLatin1(kVersionText));
-    defaults.setInteger(QStringLiteral("row"), 0);
-    defaults.setInteger(QStringLiteral("section"), 0);
-    defaults.setInteger(QStringLiteral("tab"), 2);
-    defaults.flush();
-    return true;
+    const bool wrote = SelectionPreferences::applyVersionRule(
+        [&](const QString& key) { return defaults.value(key); },
+        [&](const QString& key, const QVariant& value) { defaults.setValue(key, value); });
+    if (wrote)
+        defaults.flush();
+    return wrote;
 }
 
 QString BaseUtils::pathOf(Store store) const

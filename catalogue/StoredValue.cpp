@@ -5,7 +5,7 @@
 
 namespace StoredValue {
 
-std::optional<int> wholeNumber(const QVariant& value, int min, int max)
+std::optional<int> wholeNumber(const QVariant& value, int min, int max, Text textMode)
 {
     qint64 n = 0;
     switch (value.typeId()) {
@@ -38,6 +38,8 @@ std::optional<int> wholeNumber(const QVariant& value, int min, int max)
     }
     case QMetaType::QString:
     case QMetaType::QByteArray: {
+        if (textMode == Text::NotNumber)
+            return std::nullopt;
         const QString text = value.toString();
         if (text.size() > 24)  // no whole number in range is that long
             return std::nullopt;

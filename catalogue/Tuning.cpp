@@ -15,7 +15,8 @@ constexpr bool kNoteSharp[] = {false, true, false, true, false, false, true, fal
 
 int stringbgValue(const QVariant& v)
 {
-    return StoredValue::wholeNumber(v, TuningRecord::kMinTexture, TuningRecord::kMaxTexture)
+    return StoredValue::wholeNumber(v, TuningRecord::kMinTexture, TuningRecord::kMaxTexture,
+                                    StoredValue::Text::IsNumber)
         .value_or(TuningRecord::kMinTexture);
 }
 

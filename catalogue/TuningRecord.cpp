@@ -95,7 +95,8 @@ bool TuningRecord::isValid(const QVariantMap& record, QString* why)
         setWhy(why, QStringLiteral("\"oct\" is not %1 digits 0 to 6").arg(n));
         return false;
     }
-    if (!StoredValue::wholeNumber(record.value(QStringLiteral("stringbg")), kMinTexture, kMaxTexture)) {
+    if (!StoredValue::wholeNumber(record.value(QStringLiteral("stringbg")), kMinTexture, kMaxTexture,
+                                    StoredValue::Text::IsNumber)) {
         setWhy(why, QStringLiteral("\"stringbg\" is not a texture number %1 to %2").arg(kMinTexture).arg(kMaxTexture));
         return false;
     }

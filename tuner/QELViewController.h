@@ -1,30 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tuner screen's controller: keeps the selected tuning and tab, builds the string widgets,
-// and runs the 0.1 s main loop that reads the listener and drives every view of the screen.
-// Its QML view (TunerView.qml) only binds to the properties below and animates their changes.
-// The panel's opening zoom is not played: the tuner reads from its first frame. A selection
-// that no longer exists (a deleted custom tuning or favourite, a shorter table) falls back to
-// the first preset, and that fallback is saved.
+// The tuner screen's controller: runs the 0.1 s main loop that reads the listener and drives
+// every view of the screen, and answers the screen's taps and the tuning notifications. Its
+// QML view (TunerView.qml) only binds to the properties below and animates their changes.
+// Each job has its own class: the selection and its preferences (TuningSelector), the string
+// widgets (StringRow), the note display (ReadingDisplay) and the input route (InputSwitch).
+// The panel's opening zoom is not played: the tuner reads from its first frame.
 #pragma once
 
 #include "TunerServices.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointF>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "InputSwitch.h"
+#include "QELMetarView.h"
 #include "QELSSPack.h"
 #include "QELStrInteractView.h"
+#include "ReadingDisplay.h"
+#include "StringRow.h"
 #include "TuningSelection.h"
+#include "TuningSelector.h"
 
 class QELStringLabel;
-class QELMetarView;
-
 
 class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_OBJECT
@@ -46,12 +49,15 @@ class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_PROPERTY(QString modeTextureImage READ modeTextureImage NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningName READ tuningName NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningTitle READ tuningTitle NOTIFY tuningChanged FINAL)
+    // The string widgets as a model (role "widget"); stringWidgets is the same list as an
+    // array, kept while the view still binds to it.
+    Q_PROPERTY(StringRow* stringRow READ stringRow CONSTANT FINAL)
     Q_PROPERTY(QList<QObject*> stringWidgets READ stringWidgetObjects NOTIFY tuningChanged FINAL)
     Q_PROPERTY(int currentTab READ currentTab NOTIFY tuningChanged FINAL)
     Q_PROPERTY(bool isPad READ isPad WRITE setIsPad NOTIFY isPadChanged FINAL)
     Q_PROPERTY(qreal contentScale READ contentScale NOTIFY isPadChanged FINAL)
-    Q_PROPERTY(QObject* viewStrings READ viewStringsObject CONSTANT FINAL)
-    Q_PROPERTY(QObject* viewInputMeter READ viewInputMeterObject CONSTANT FINAL)
+    Q_PROPERTY(QELStrInteractView* viewStrings READ viewStrings CONSTANT FINAL)
+    Q_PROPERTY(QELMetarView* viewInputMeter READ viewInputMeter CONSTANT FINAL)
 
 public:
     struct Services {
@@ -74,6 +80,9 @@ public:
         bool highDensityScreen = false;
     };
 
+    // The listener's tracker for the tuner screen (its stored mode number).
+    static constexpr int kTunerTrackerMode = 3;
+
     explicit QELViewController(const Services& services, QObject* parent = nullptr);
     ~QELViewController() override;
 
@@ -84,11 +93,13 @@ public:
 
     void bindEvents();
     void initControls();
+    // Selects the saved tuning; saved values out of range select the first preset.
     void loadPref();
     // "kTuningModeChanged": {"tab": 0..2, "index": the selection in that tab's list, either
-    // {"section": s, "row": r} or the list [s, r]}.
+    // {"section": s, "row": r} or the list [s, r]}. A tab outside 0..2 is ignored.
     void tuningModeChanged(const QVariantMap& userInfo);
     void tuningModeChangedTo(const TuningIndexPath& index);
+    void tuningModeChangedTo(TuningTab tab, const TuningIndexPath& index);
     // "kTuningStoreChanged": the management screens removed or edited records of one list,
     // {"tab": 0|1, "section": s, "removedRows": [rows as numbered before the removal]}. The
     // tuner keeps its tuning where it still exists (its saved row moves up past the removed
@@ -96,17 +107,15 @@ public:
     void tuningStoreChanged(const QVariantMap& userInfo);
     // Shows a tuning's strings, names and texture; nothing shows no strings.
     void changeTuningMode(const std::optional<Tuning>& tuning);
-    void saveTuningMode();
-    void saveTabSetting();
 
     void runLoop();
-    void flashNode(const TuningResult& result);
+    void flashNode(const TuningResult& result) { m_stringRow->flash(result); }
     void queryInputSource();
     void setInputSource(bool isInput);
     void setInputSource(bool isInput, bool check);
 
     // A tap or strum over the strings: plays and flashes the string(s) with that index.
-    Q_INVOKABLE void playSound(int stringIndex) override;
+    Q_INVOKABLE void playSound(int stringIndex) override { m_stringRow->play(stringIndex); }
     // Records the page view and opens the tuning-management screens on the current tab and
     // selection (when the application supplied a presenter).
     Q_INVOKABLE void showModeSlectionView();
@@ -114,39 +123,39 @@ public:
     Q_INVOKABLE void showNotices() {}
     Q_INVOKABLE void setupScaleRate();
 
-    QString noteImage() const { return m_noteImage; }
-    QString sharpImage() const { return m_sharpImage; }
-    QString diffImage() const { return m_diffImage; }
-    qreal diffOpacity() const { return m_diffOpacity; }
-    QString octaveText() const { return m_octaveText; }
-    qreal needleOpacity() const { return m_needleOpacity; }
-    qreal highlightOpacity() const { return m_highlightOpacity; }
-    qreal needleCenterX() const { return m_needleCenterX; }
-    QString inputTypeImage() const { return m_inputTypeImage; }
-    qreal inputLineX() const { return m_inputLineX; }
-    qreal inputLineOpacity() const { return m_inputLineOpacity; }
-    bool flagIsInput() const { return m_flagIsInput; }
+    QString noteImage() const { return m_display.noteImage; }
+    QString sharpImage() const { return m_display.sharpImage; }
+    QString diffImage() const { return m_display.diffImage; }
+    qreal diffOpacity() const { return m_display.diffOpacity; }
+    QString octaveText() const { return m_display.octaveText; }
+    qreal needleOpacity() const { return m_display.needleOpacity; }
+    qreal highlightOpacity() const { return m_display.highlightOpacity; }
+    qreal needleCenterX() const { return m_display.needleCenterX; }
+    QString inputTypeImage() const { return m_input.typeImage(); }
+    qreal inputLineX() const { return m_input.lineX(); }
+    qreal inputLineOpacity() const { return m_input.lineOpacity(); }
+    bool flagIsInput() const { return m_input.isInstrument(); }
     QString modeTextureImage() const { return m_modeTextureImage; }
+    // The selected tuning's notes ("E2 A2 D3 G3 B3 E4").
     QString tuningName() const { return m_tuningName; }
-    // The selected record's "name" ("Standard", "Drop D", a custom tuning's own name).
+    // The selected record's name ("Standard", "Drop D", a custom tuning's own name).
     QString tuningTitle() const { return m_tuningTitle; }
-    int currentTab() const { return m_currentTab; }
-    TuningIndexPath currentTuningMode() const { return m_currentTuningMode; }
+    int currentTab() const { return static_cast<int>(m_selector.tab()); }
+    TuningIndexPath currentTuningMode() const { return m_selector.index(); }
     bool isPad() const { return m_isPad; }
     void setIsPad(bool isPad);
     qreal contentScale() const { return m_contentScale; }
 
-    const QList<QELStringLabel*>& stringWidgets() const { return m_stringWidgets; }
+    StringRow* stringRow() const { return m_stringRow; }
+    const QList<QELStringLabel*>& stringWidgets() const { return m_stringRow->widgets(); }
     QList<QObject*> stringWidgetObjects() const;
-    QELStringLabel* viewWithTag(int tag) const;
+    QELStringLabel* viewWithTag(int tag) const { return m_stringRow->viewWithTag(tag); }
     QELStrInteractView* viewStrings() const { return m_viewStrings; }
-    QObject* viewStringsObject() const;
     QELMetarView* viewInputMeter() const { return m_viewInputMeter; }
-    QObject* viewInputMeterObject() const;
 
     // Image names of the note display (for QML: "image://assets/" + name).
-    static QString noteImageName(int note, int absBand);
-    static QString sharpImageName(int note, int absBand);
+    static QString noteImageName(int note, int absBand) { return ReadingDisplay::noteImageName(note, absBand); }
+    static QString sharpImageName(int note, int absBand) { return ReadingDisplay::sharpImageName(note, absBand); }
 
 signals:
     void displayChanged();
@@ -155,39 +164,24 @@ signals:
     void isPadChanged();
 
 private:
-    // The usable tuning at that place of a tab's list, if there is one.
-    std::optional<Tuning> tuningFor(int tab, const TuningIndexPath& index) const;
     // Selects and shows a tuning; `track` records the choice in the analytics (a user's
     // choice does, a refresh after a store change does not).
-    void applySelection(const TuningIndexPath& index, bool track);
-    void buildStrings(const std::optional<Tuning>& tuning);
-    void clearStringWidgets();
+    void applySelection(TuningTab tab, const TuningIndexPath& index, bool track);
+    void showTuning(const std::optional<Tuning>& tuning);
 
     Services m_services;
+    TuningSelector m_selector;
+    ReadingDisplay m_display;
+    InputSwitch m_input;
     QTimer* m_timer = nullptr;
-    bool m_flagIsInput = false;
-    bool m_isRepeattedRunLoop = false;
-    int m_currentTab = 2;
     bool m_isPad = false;
-    TuningIndexPath m_currentTuningMode;
 
-    QString m_noteImage;
-    QString m_sharpImage = QStringLiteral("note_sharp_d.png");
-    QString m_diffImage = QStringLiteral("diff_04.png");
-    qreal m_diffOpacity = 0.0;
-    QString m_octaveText;
-    qreal m_needleOpacity = 0.0;
-    qreal m_highlightOpacity = 0.0;
-    qreal m_needleCenterX = 161.0;
-    QString m_inputTypeImage = QStringLiteral("input-type-input.png");
-    qreal m_inputLineX = 180.0;
-    qreal m_inputLineOpacity = 0.0;
     QString m_modeTextureImage;
     QString m_tuningName;
     QString m_tuningTitle;
     qreal m_contentScale = 1.0;
 
-    QList<QELStringLabel*> m_stringWidgets;
+    StringRow* m_stringRow = nullptr;
     QELStrInteractView* m_viewStrings = nullptr;
     QELMetarView* m_viewInputMeter = nullptr;
 };
