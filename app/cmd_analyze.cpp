@@ -5,12 +5,11 @@
 #include "Commands.h"
 
 #include "AudioFileReader.h"
+#include "CommandLine.h"
 #include "FFTListener.h"
 #include "QELSSPack.h"
 #include "ReadingFormat.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +37,9 @@ void printAnalyzeHelp(FILE* out)
                  "  --input-type mic        silence threshold of the built-in microphone (default)\n"
                  "  --input-type instrument silence threshold of a plugged-in instrument (more sensitive)\n"
                  "  --help                  this text\n"
-                 "  --version               the version\n");
+                 "  --version               the version\n\n"
+                 "Sample rates from 8000 to 384000 Hz are read. Exit status: 0 success, 1 the file\n"
+                 "cannot be read or holds no audio, or the output cannot be written, 2 a usage error.\n");
 }
 
 void printClassifyHelp(FILE* out)
@@ -46,10 +47,12 @@ void printClassifyHelp(FILE* out)
     std::fprintf(out,
                  "Usage: tavrin-tuner classify FREQ... [--json]\n\n"
                  "Prints the nearest note (A4 = 440 Hz), octave, cents and band of each frequency in Hz.\n"
-                 "Frequencies below A0 - 50 cents and from C8 - 50 cents up are not classified.\n\n"
+                 "Each FREQ is a number from 0 to 100000. Frequencies below A0 - 50 cents and from\n"
+                 "C8 - 50 cents up are not classified (shown as --).\n\n"
                  "  --json     one JSON object per line: freq, note, octave, band, needle, cents, name\n"
                  "  --help     this text\n"
-                 "  --version  the version\n");
+                 "  --version  the version\n\n"
+                 "Exit status: 0 success, 1 the output cannot be written, 2 a usage error.\n");
 }
 
 // --help (-h) and --version end a command at once; true when arg was one of them.
@@ -80,63 +83,59 @@ int runAnalyze(int argc, char** argv)
     std::string path;
     bool json = false;
     int threshold = kMicThreshold;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (printedHelpOrVersion(arg, printAnalyzeHelp))
-            return 0;
-        if (std::strcmp(arg, "--json") == 0) {
+    CommandLine args(argc, argv);
+    while (args.next()) {
+        std::string value;
+        if (printedHelpOrVersion(args.current(), printAnalyzeHelp))
+            return kExitOk;
+        if (args.flag("--json")) {
             json = true;
-        } else if (std::strcmp(arg, "--input-type") == 0 || std::strncmp(arg, "--input-type=", 13) == 0) {
-            const char* value = arg[12] == '=' ? arg + 13 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (!value) {
-                std::fprintf(stderr, "analyze: --input-type needs a value: mic or instrument\n");
-                return 1;
-            }
-            if (std::strcmp(value, "mic") == 0) {
+        } else if (args.value("--input-type", &value)) {
+            if (value == "mic")
                 threshold = kMicThreshold;
-            } else if (std::strcmp(value, "instrument") == 0) {
+            else if (value == "instrument")
                 threshold = kInstrumentThreshold;
-            } else {
-                std::fprintf(stderr, "analyze: --input-type takes mic or instrument, not '%s'\n", value);
-                return 1;
-            }
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "analyze: unknown option '%s' (see tavrin-tuner analyze --help)\n", arg);
-            return 1;
+            else
+                args.fail("--input-type takes mic or instrument, not '" + value + "'");
+        } else if (args.failed()) {
+            break;
+        } else if (args.looksLikeOption()) {
+            args.fail(std::string("unknown option '") + args.current() + "'");
         } else if (path.empty()) {
-            path = arg;
+            path = args.current();
         } else {
-            std::fprintf(stderr, "analyze: only one FILE is taken ('%s' is extra)\n", arg);
-            return 1;
+            args.fail(std::string("only one FILE is taken ('") + args.current() + "' is extra)");
         }
     }
-    if (path.empty()) {
-        std::fprintf(stderr, "analyze: no FILE given\n\n");
-        printAnalyzeHelp(stderr);
-        return 1;
-    }
+    if (!args.failed() && path.empty())
+        args.fail("no FILE given");
+    if (args.failed())
+        return usageError("analyze", args.error());
 
-    MonoAudio audio;
+    AudioFileStream audio;
     std::string error;
-    if (!readMonoAudio(path, audio, &error, 44100)) {
+    if (!audio.open(path, &error, 44100)) {
         std::fprintf(stderr, "analyze: %s\n", error.c_str());
-        return 1;
+        return kExitFailed;
     }
 
     auto listener = std::make_unique<FFTListener>();
     listener->setThread(threshold);
     listener->setTuningMode(3);
 
-    const size_t total = audio.samples.size();
+    // Decoded one block at a time: memory stays the same whatever the file's length, and the
+    // first reading is printed as soon as its 0.1 s are decoded.
+    float decoded[FFTListener::kBlock];
     int16_t block[FFTListener::kBlock];
     size_t fed = 0;
     size_t nextTick = kTickSamples;
     long tick = 1;
-    while (fed < total) {
-        const size_t count = total - fed < FFTListener::kBlock ? total - fed : FFTListener::kBlock;
+    while (!audio.atEnd() && !outputFailed()) {
+        const size_t count = audio.read(decoded, FFTListener::kBlock);
         for (size_t i = 0; i < count; ++i)
-            block[i] = toPcm16(audio.samples[fed + i]);
-        listener->captureCallback(block, static_cast<int>(count));
+            block[i] = toPcm16(decoded[i]);
+        if (count > 0)
+            listener->captureCallback(block, static_cast<int>(count));
         fed += count;
         while (fed >= nextTick) {
             printReading(listener->theFreq(), json, tick * 0.1);
@@ -144,39 +143,50 @@ int runAnalyze(int argc, char** argv)
             nextTick += kTickSamples;
         }
     }
-    return 0;
+    if (!audio.error().empty()) {
+        std::fprintf(stderr, "analyze: %s\n", audio.error().c_str());
+        return kExitFailed;
+    }
+    if (outputFailed())
+        return kExitFailed;  // said by the caller, which flushes the output
+    if (fed == 0) {
+        std::fprintf(stderr, "analyze: %s holds no audio\n", path.c_str());
+        return kExitFailed;
+    }
+    return kExitOk;
 }
 
 int runClassify(int argc, char** argv)
 {
     bool json = false;
     std::vector<float> freqs;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (printedHelpOrVersion(arg, printClassifyHelp))
-            return 0;
-        if (std::strcmp(arg, "--json") == 0) {
+    CommandLine args(argc, argv);
+    while (args.next()) {
+        if (printedHelpOrVersion(args.current(), printClassifyHelp))
+            return kExitOk;
+        if (args.flag("--json")) {
             json = true;
-            continue;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const float f = std::strtof(arg, &end);
-        if (end == arg || *end != '\0' || errno == ERANGE || !std::isfinite(f)) {
-            if (arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.')
-                std::fprintf(stderr, "classify: unknown option '%s' (see tavrin-tuner classify --help)\n", arg);
+        } else if (args.failed()) {
+            break;
+        } else if (args.looksLikeOption()) {
+            args.fail(std::string("unknown option '") + args.current() + "'");
+        } else {
+            double f = 0.0;
+            std::string why;
+            if (parseNumber(args.current(), kFrequencyRange, &f, &why))
+                freqs.push_back(static_cast<float>(f));
             else
-                std::fprintf(stderr, "classify: '%s' is not a frequency in Hz\n", arg);
-            return 1;
+                args.fail("FREQ is " + why);
         }
-        freqs.push_back(f);
     }
-    if (freqs.empty()) {
-        std::fprintf(stderr, "classify: no frequency given\n\n");
-        printClassifyHelp(stderr);
-        return 1;
-    }
-    for (float f : freqs)
+    if (!args.failed() && freqs.empty())
+        args.fail("no frequency given");
+    if (args.failed())
+        return usageError("classify", args.error());
+    for (float f : freqs) {
         printReading(f, json, std::nullopt);
-    return 0;
+        if (outputFailed())
+            return kExitFailed;
+    }
+    return kExitOk;
 }

@@ -10,8 +10,10 @@
 #include "DefaultsStore.h"
 #include "DeviceLayout.h"
 #include "FFTListener.h"
+#include "CommandLine.h"
 #include "FileAudioSource.h"
 #include "GuiAdapters.h"
+#include "GuiOptions.h"
 #include "Fonts.h"
 #include "ImageProvider.h"
 #include "InputRoute.h"
@@ -25,7 +27,6 @@
 #include "UsageRecording.h"
 #include "WidgetServices.h"
 
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -52,9 +53,13 @@ constexpr const char* kUsage =
     "  --home DIR                   keep preferences and user files under DIR\n"
     "  --screenshot PATH            render the window after --after seconds (default 2) into\n"
     "                               a PNG and exit; works without a display\n"
-    "  --after SECONDS              delay before the screenshot\n"
+    "  --after SECONDS              delay before the screenshot, 0 to 3600\n"
     "  --dump-state                 with --screenshot: print the screen's state as JSON\n"
     "  --help                       this text\n\n"
+    "Every option takes its value as --opt VALUE or --opt=VALUE. Qt's own command-line\n"
+    "options are not read; use its QT_* environment variables instead.\n"
+    "Exit status: 0 success; 1 the window, the home folder, the input file or the\n"
+    "screenshot failed; 2 a usage error.\n\n"
     "Without a display: QT_QPA_PLATFORM=offscreen tavrin-tuner --screenshot out.png, or run the\n"
     "window under xvfb-run. Without a microphone the tuner still runs, with a dark meter and no\n"
     "note; use --input FILE to tune a recording.\n";
@@ -74,67 +79,40 @@ int runGui(int argc, char** argv)
 
     QString homeError;
     if (!AppHome::takeHomeOption(argc, argv, &homeError)) {
-        std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(homeError));
-        return 2;
+        return usageError("tavrin-tuner", homeError.toStdString());
     }
-    bool wantsScreenshot = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--help" || a == "-h" || a == "--help-window") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (a == "--screenshot" || a.startsWith("--screenshot="))
-            wantsScreenshot = true;
+    GuiOptions options;
+    std::string optionError;
+    if (!parseGuiOptions(argc, argv, &options, &optionError))
+        return usageError("tavrin-tuner", optionError);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
     }
     // A screenshot needs no screen: render offscreen unless a platform was chosen.
-    if (wantsScreenshot && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (!options.screenshot.isEmpty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!hasDisplay()) {
         std::fputs("tavrin-tuner: no display found. Run the window under xvfb-run, or render it\n"
                    "offscreen: QT_QPA_PLATFORM=offscreen tavrin-tuner --screenshot out.png\n",
                    stderr);
-        return 1;
+        return kExitFailed;
     }
 
-    QGuiApplication app(argc, argv);
+    // Qt gets no arguments: ours are read above, and Qt would take some of them (or a look-
+    // alike such as "--device=...") as its own. Its settings come from QT_* variables.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     AppHome::applyApplicationNames();
 
-    QCommandLineParser parser;
-    parser.addOption({"device", "window form", "FORM"});
-    parser.addOption({"input", "audio file", "FILE"});
-    parser.addOption({"input-type", "mic, instrument or auto", "TYPE", "auto"});
-    parser.addOption({"screenshot", "PNG path", "PATH"});
-    parser.addOption({"after", "seconds before the screenshot", "SECONDS", "2"});
-    parser.addOption({"dump-state", "print the screen's state as JSON"});
-    if (!parser.parse(app.arguments()) || !parser.positionalArguments().isEmpty()) {
-        const QString why = parser.errorText().isEmpty()
-            ? QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().value(0))
-            : parser.errorText();
-        std::fprintf(stderr, "tavrin-tuner: %s\n\n%s", qPrintable(why), kUsage);
-        return 2;
-    }
+    std::optional<DeviceForm> form = options.form;
+    const InputType inputType = options.inputType;
 
-    std::optional<DeviceForm> form;
-    if (parser.isSet("device")) {
-        form = parseDeviceForm(parser.value("device"));
-        if (!form) {
-            std::fprintf(stderr, "tavrin-tuner: --device takes phone, tall or tablet\n");
-            return 2;
-        }
+    QString homeProblem;
+    if (!AppHome::ensureUsable(&homeProblem)) {
+        std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(homeProblem));
+        return kExitFailed;
     }
-    InputType inputType = InputType::Auto;
-    if (!parseInputType(parser.value("input-type"), &inputType)) {
-        std::fprintf(stderr, "tavrin-tuner: --input-type takes mic, instrument or auto\n");
-        return 2;
-    }
-    bool afterOk = false;
-    const double afterSeconds = parser.value("after").toDouble(&afterOk);
-    if (!afterOk || afterSeconds < 0) {
-        std::fprintf(stderr, "tavrin-tuner: --after takes a number of seconds\n");
-        return 2;
-    }
-
     const QString home = AppHome::path();
     const std::shared_ptr<JsonLinesSink> usageSink = startUsageRecording(home);
 
@@ -144,12 +122,12 @@ int runGui(int argc, char** argv)
     FFTListener* listener = FFTListener::sharedListener();
     std::unique_ptr<FileAudioSource> fileSource;
     std::unique_ptr<InputRoute> route;
-    if (parser.isSet("input")) {
+    if (!options.input.isEmpty()) {
         fileSource = std::make_unique<FileAudioSource>();
         QString error;
-        if (!fileSource->load(parser.value("input"), &error)) {
+        if (!fileSource->load(options.input, &error)) {
             std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(error));
-            return 1;
+            return kExitFailed;
         }
         listener->setAudioBackend(fileSource.get());
         route = std::make_unique<FileRoute>(inputType == InputType::Mic);
@@ -211,12 +189,12 @@ int runGui(int argc, char** argv)
     if (!delegate.didFinishLaunching(*form)) {
         if (!qmlLoads.failed())  // a failed QML file has said so already
             std::fprintf(stderr, "tavrin-tuner: the window could not be created\n");
-        return 1;
+        return kExitFailed;
     }
 
     WindowCapture capture(*delegate.window(), *delegate.viewController(), sinceStart);
-    if (parser.isSet("screenshot"))
-        capture.schedule(parser.value("screenshot"), afterSeconds, parser.isSet("dump-state"));
+    if (!options.screenshot.isEmpty())
+        capture.schedule(options.screenshot, options.afterSeconds, options.dumpState);
     const int rc = app.exec();
     delegate.viewController()->viewWillDisappear();
     listener->stop();

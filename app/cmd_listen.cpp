@@ -5,6 +5,7 @@
 
 #include "AudioDriver.h"
 #include "AudioInput.h"
+#include "CommandLine.h"
 #include "FFTListener.h"
 #include "InputRoute.h"
 #include "QELSSPack.h"
@@ -51,10 +52,12 @@ void printListenHelp(FILE* out)
                  "                       microphones and webcams as microphones)\n"
                  "  --json               one JSON object per tick, as analyze --json prints them:\n"
                  "                       t, freq, note, octave, band, needle, cents, name\n"
-                 "  --seconds N          stop after N seconds\n"
+                 "  --seconds N          stop after N seconds (above 0, up to 86400)\n"
                  "  --help               this text\n\n"
                  "Without any input device the command says so once and keeps running (frequency\n"
-                 "0, level 0), taking up a device as soon as one appears.\n");
+                 "0, level 0), taking up a device as soon as one appears.\n\n"
+                 "Exit status: 0 success, 1 the named device does not exist or the output cannot be\n"
+                 "written, 2 a usage error.\n");
 }
 
 void printDevicesHelp(FILE* out)
@@ -64,21 +67,6 @@ void printDevicesHelp(FILE* out)
                  "Lists the audio input devices: the default one marked *, the host API, the\n"
                  "channels and default rate, and whether listen would treat it as a microphone or\n"
                  "an instrument input. Then the default output device.\n");
-}
-
-bool takeValue(int argc, char** argv, int& i, const char* option, std::string* value)
-{
-    const size_t len = std::strlen(option);
-    if (std::strncmp(argv[i], option, len) != 0)
-        return false;
-    if (argv[i][len] == '=') {
-        *value = argv[i] + len + 1;
-        return true;
-    }
-    if (argv[i][len] != '\0')
-        return false;
-    *value = i + 1 < argc ? argv[++i] : "";
-    return true;
 }
 
 // The cents needle: 21 places over -25..+25 cents, the middle one marking the note; beyond
@@ -139,39 +127,26 @@ int runListen(int argc, char** argv)
     std::string typeText = "auto";
     bool json = false;
     double seconds = 0.0;
-    for (int i = 1; i < argc; ++i) {
-        std::string value;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    CommandLine args(argc, argv);
+    while (args.next()) {
+        if (args.isHelp()) {
             printListenHelp(stdout);
-            return 0;
+            return kExitOk;
         }
-        if (std::strcmp(argv[i], "--json") == 0) {
+        if (args.flag("--json")) {
             json = true;
-        } else if (takeValue(argc, argv, i, "--input-device", &value)) {
-            if (value.empty()) {
-                std::fprintf(stderr, "listen: --input-device takes a device name (see tavrin-tuner devices)\n");
-                return 1;
-            }
-            deviceName = value;
-        } else if (takeValue(argc, argv, i, "--input-type", &value)) {
-            typeText = value;
-        } else if (takeValue(argc, argv, i, "--seconds", &value)) {
-            char* end = nullptr;
-            seconds = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(seconds > 0.0)) {
-                std::fprintf(stderr, "listen: --seconds takes a positive number, not '%s'\n", value.c_str());
-                return 1;
-            }
-        } else {
-            std::fprintf(stderr, "listen: unknown argument '%s' (see tavrin-tuner listen --help)\n", argv[i]);
-            return 1;
+            continue;
         }
+        if (args.value("--input-device", &deviceName) || args.value("--input-type", &typeText)
+            || args.number("--seconds", kSecondsRange, &seconds) || args.failed())
+            continue;
+        args.fail(std::string("unknown argument '") + args.current() + "'");
     }
+    if (args.failed())
+        return usageError("listen", args.error());
     InputType inputType = InputType::Auto;
-    if (!parseInputType(QString::fromStdString(typeText), &inputType)) {
-        std::fprintf(stderr, "listen: --input-type takes mic, instrument or auto, not '%s'\n", typeText.c_str());
-        return 1;
-    }
+    if (!parseInputType(QString::fromStdString(typeText), &inputType))
+        return usageError("listen", "--input-type takes mic, instrument or auto, not '" + typeText + "'");
 
     int appArgc = 1;
     QCoreApplication app(appArgc, argv);
@@ -200,7 +175,7 @@ int runListen(int argc, char** argv)
         // A name that matches nothing is a mistake to report, not a device to wait for.
         listener->stop();
         std::fprintf(stderr, "listen: %s See tavrin-tuner devices.\n", input.problem().toLocal8Bit().constData());
-        return 1;
+        return kExitFailed;
     }
     applyRoute();
     QObject::connect(&input, &AudioInput::routeChanged, &app, applyRoute);
@@ -225,7 +200,7 @@ int runListen(int argc, char** argv)
         else
             std::printf("%s\n", screenLine(freq, result, listener->averagePower()).c_str());
         std::fflush(stdout);
-        if (interrupted || (seconds > 0.0 && tick >= std::lround(seconds * 10.0)))
+        if (interrupted || outputFailed() || (seconds > 0.0 && tick >= std::lround(seconds * 10.0)))
             app.quit();
     });
     timer.start();
@@ -235,18 +210,18 @@ int runListen(int argc, char** argv)
     listener->setAudioBackend(nullptr);
     if (terminal)
         std::printf("\n");
-    return 0;
+    return outputFailed() ? kExitFailed : kExitOk;
 }
 
 int runDevices(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    CommandLine args(argc, argv);
+    while (args.next()) {
+        if (args.isHelp()) {
             printDevicesHelp(stdout);
-            return 0;
+            return kExitOk;
         }
-        std::fprintf(stderr, "devices: unknown argument '%s' (see tavrin-tuner devices --help)\n", argv[i]);
-        return 1;
+        return usageError("devices", std::string("unknown argument '") + args.current() + "'");
     }
     const QList<AudioDeviceInfo> devices = AudioDriver::portAudio()->devices();
     int inputs = 0;

@@ -106,6 +106,10 @@ int runTunings(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     AppHome::applyApplicationNames();
+    if (QString problem; !AppHome::ensureUsable(&problem)) {
+        std::fprintf(stderr, "tunings: %s\n", qPrintable(problem));
+        return 1;
+    }
     // The shared store writes the "version" preference before it seeds anything, so this
     // listing keeps the user's files whatever ran before it.
     BaseUtils& store = BaseUtils::sharedBaseUtils();

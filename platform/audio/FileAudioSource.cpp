@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileAudioSource.h"
 
-#include "AudioFileReader.h"
+#include "AudioLog.h"
 #include "FFTListener.h"
 
 #include <QFile>
@@ -14,21 +14,25 @@ bool FileAudioSource::load(const QString& path, QString* error)
 {
     if (thread_.joinable())
         stop();
-    MonoAudio audio;
+    loaded_ = false;
+    duration_ = 0.0;
     std::string why;
-    if (!readMonoAudio(QFile::encodeName(path).toStdString(), audio, &why, 44100)) {
+    if (!stream_.open(QFile::encodeName(path).toStdString(), &why, 44100)) {
         if (error)
             *error = QString::fromStdString(why);
         return false;
     }
-    if (audio.samples.empty()) {
-        if (error)
-            *error = QStringLiteral("%1 holds no audio.").arg(path);
+    // One sample decoded proves the file holds audio.
+    float first = 0.0f;
+    if (stream_.read(&first, 1) == 0) {
+        if (error) {
+            *error = !stream_.error().empty() ? QString::fromStdString(stream_.error())
+                                              : QStringLiteral("%1 holds no audio.").arg(path);
+        }
         return false;
     }
-    samples_.resize(audio.samples.size());
-    for (size_t i = 0; i < samples_.size(); ++i)
-        samples_[i] = toPcm16(audio.samples[i]);
+    duration_ = stream_.claimedSeconds();
+    loaded_ = true;
     return true;
 }
 
@@ -38,9 +42,12 @@ bool FileAudioSource::start(FFTListener& listener)
         return true;
     if (thread_.joinable())
         thread_.join();  // a source that played to its end without a loop
-    if (samples_.empty())
+    if (!loaded_)
+        return false;
+    if (!stream_.rewind())  // every start plays from the top
         return false;
     meter_.reset();
+    warned_ = false;
     stopRequested_.store(false);
     running_.store(true);
     thread_ = std::thread(&FileAudioSource::run, this, &listener);
@@ -56,25 +63,39 @@ void FileAudioSource::stop()
     meter_.reset();
 }
 
+int FileAudioSource::fill(float* out, int count)
+{
+    int filled = static_cast<int>(stream_.read(out, static_cast<size_t>(count)));
+    if (filled < count && stream_.atEnd()) {
+        // A damaged file plays as far as it decodes, looping over that part; said once.
+        if (!stream_.error().empty() && !warned_) {
+            qCWarning(lcAudio).noquote() << QString::fromStdString(stream_.error());
+            warned_ = true;
+        }
+        if (!loop_)
+            return filled;
+        if (!stream_.rewind()) {
+            qCWarning(lcAudio).noquote() << QString::fromStdString(stream_.error());
+            return filled;
+        }
+        filled += static_cast<int>(stream_.read(out + filled, static_cast<size_t>(count - filled)));
+    }
+    return filled;
+}
+
 void FileAudioSource::run(FFTListener* listener)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int kFrames = FFTListener::kBlock;
     const auto blockTime = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(kFrames / FFTListener::kSampleRate));
+    float decoded[kFrames];
     int16_t block[kFrames];
-    size_t position = 0;
     auto due = Clock::now();
     while (!stopRequested_.load(std::memory_order_relaxed)) {
-        int frames = 0;
-        while (frames < kFrames) {
-            if (position == samples_.size()) {
-                if (!loop_)
-                    break;
-                position = 0;
-            }
-            block[frames++] = samples_[position++];
-        }
+        const int frames = fill(decoded, kFrames);
+        for (int i = 0; i < frames; ++i)
+            block[i] = toPcm16(decoded[i]);
         if (frames > 0) {
             meter_.process(block, frames);
             listener->captureCallback(block, frames);

@@ -4,9 +4,10 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -29,80 +30,240 @@ std::string reason(SNDFILE* file)
     return text;
 }
 
-struct SndFileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
-};
+// Interleaved samples decoded per call to libsndfile: the block size for every channel count.
+constexpr size_t kDecodeSamples = 16384;
 
 } // namespace
 
-bool readMonoAudio(const std::string& path, MonoAudio& out, std::string* error, int targetRate)
+struct AudioFileStream::State {
+    std::string path;
+    int targetRate = 44100;
+    SNDFILE* file = nullptr;
+    SRC_STATE* resampler = nullptr;
+    int rate = 0;
+    int channels = 0;
+    int64_t claimedFrames = 0;
+    bool exactLength = false;        // the header's frame count is exact, not an estimate
+    double ratio = 1.0;
+    std::vector<float> interleaved;  // one decoded block
+    std::vector<float> mono;         // the block mixed down
+    size_t monoUsed = 0;             // of mono, already passed on
+    bool inputEnded = false;         // the decoder has delivered its last frame
+    bool ended = false;              // read() has delivered the last sample
+    int64_t framesIn = 0;            // decoded so far
+    int64_t framesOut = 0;           // delivered so far
+    std::string error;
+
+    ~State() { close(); }
+
+    void close()
+    {
+        if (resampler)
+            src_delete(resampler);
+        resampler = nullptr;
+        if (file)
+            sf_close(file);
+        file = nullptr;
+    }
+
+    // Decodes and mixes down the next block; false at the end of the file or on an error.
+    bool decode()
+    {
+        const auto want = static_cast<sf_count_t>(interleaved.size() / static_cast<size_t>(channels));
+        const sf_count_t got = sf_readf_float(file, interleaved.data(), want);
+        if (got <= 0) {
+            if (sf_error(file) != SF_ERR_NO_ERROR)
+                error = "cannot read " + path + ": " + reason(file);
+            else if (exactLength && framesIn < claimedFrames)
+                error = "cannot read " + path + ": the file ends after " + seconds(framesIn) + " s of the "
+                    + seconds(claimedFrames) + " s its header claims (it is cut short or damaged)";
+            inputEnded = true;
+            return false;
+        }
+        mono.resize(static_cast<size_t>(got));
+        for (sf_count_t i = 0; i < got; ++i) {
+            float sum = 0.0f;
+            for (int c = 0; c < channels; ++c)
+                sum += interleaved[static_cast<size_t>(i * channels + c)];
+            mono[static_cast<size_t>(i)] = sum / static_cast<float>(channels);
+        }
+        monoUsed = 0;
+        framesIn += got;
+        return true;
+    }
+
+    std::string seconds(int64_t frames) const
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(frames) / rate);
+        return text;
+    }
+
+    // The sample count the whole file has at the target rate, once its length is known.
+    int64_t expectedOut() const { return std::llround(static_cast<double>(framesIn) * ratio); }
+};
+
+AudioFileStream::AudioFileStream() : d(std::make_unique<State>()) {}
+AudioFileStream::~AudioFileStream() = default;
+
+bool AudioFileStream::open(const std::string& path, std::string* error, int targetRate)
 {
-    if (targetRate <= 0) {
-        setError(error, "cannot read " + path + ": the target sample rate must be positive");
+    d = std::make_unique<State>();
+    if (targetRate < kMinRate || targetRate > kMaxRate) {
+        setError(error, "cannot read " + path + ": the target sample rate must be from " + std::to_string(kMinRate)
+                            + " to " + std::to_string(kMaxRate) + " Hz");
         return false;
     }
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
     std::error_code notChecked;
     if (std::filesystem::is_directory(path, notChecked)) {
         setError(error, "cannot read " + path + ": it is a folder, not an audio file");
         return false;
     }
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         setError(error, "cannot read " + path + ": " + reason(nullptr));
         return false;
     }
-    if (info.channels <= 0 || info.samplerate <= 0) {
-        setError(error, "cannot read " + path + ": the file names no channels or no sample rate");
+    d->file = file;
+    if (info.channels < 1 || info.channels > kMaxChannels) {
+        setError(error, "cannot read " + path + ": the header names " + std::to_string(info.channels)
+                            + " channels; 1 to " + std::to_string(kMaxChannels) + " are read");
+        d->close();
         return false;
     }
-
-    // Read in chunks and mix down as we go: frame counts reported for compressed formats
-    // (MP3 in particular) are estimates, so read until the decoder says it is done.
-    const int channels = info.channels;
-    std::vector<float> mono;
-    if (info.frames > 0 && info.frames < (sf_count_t(1) << 31))
-        mono.reserve(static_cast<size_t>(info.frames));
-    constexpr sf_count_t kChunkFrames = 4096;
-    std::vector<float> chunk(static_cast<size_t>(kChunkFrames) * static_cast<size_t>(channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
-        if (got <= 0)
-            break;
-        for (sf_count_t i = 0; i < got; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < channels; ++c)
-                sum += chunk[static_cast<size_t>(i * channels + c)];
-            mono.push_back(sum / static_cast<float>(channels));
-        }
-    }
-    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
-        setError(error, "cannot read " + path + ": " + reason(file.get()));
+    if (info.samplerate < kMinRate || info.samplerate > kMaxRate) {
+        setError(error, "cannot read " + path + ": its sample rate of " + std::to_string(info.samplerate)
+                            + " Hz is outside the supported " + std::to_string(kMinRate) + " to "
+                            + std::to_string(kMaxRate) + " Hz");
+        d->close();
         return false;
     }
-
-    if (info.samplerate != targetRate && !mono.empty()) {
-        const double ratio = static_cast<double>(targetRate) / info.samplerate;
-        std::vector<float> resampled(static_cast<size_t>(static_cast<double>(mono.size()) * ratio) + 64);
-        SRC_DATA data;
-        std::memset(&data, 0, sizeof data);
-        data.data_in = mono.data();
-        data.input_frames = static_cast<long>(mono.size());
-        data.data_out = resampled.data();
-        data.output_frames = static_cast<long>(resampled.size());
-        data.src_ratio = ratio;
-        data.end_of_input = 1;
-        const int rc = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1);
-        if (rc != 0) {
-            setError(error, "cannot read " + path + ": resampling failed: " + src_strerror(rc));
+    d->path = path;
+    d->targetRate = targetRate;
+    d->rate = info.samplerate;
+    d->channels = info.channels;
+    d->claimedFrames = info.frames > 0 ? info.frames : 0;
+    // Compressed formats with frames in packets of varying size give an estimate.
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    d->exactLength = major != SF_FORMAT_OGG && major != SF_FORMAT_MPEG;
+    d->ratio = static_cast<double>(targetRate) / info.samplerate;
+    const size_t frames = std::max<size_t>(1, kDecodeSamples / static_cast<size_t>(info.channels));
+    d->interleaved.resize(frames * static_cast<size_t>(info.channels));
+    d->mono.reserve(frames);
+    if (d->rate != targetRate) {
+        int rc = 0;
+        d->resampler = src_new(SRC_SINC_MEDIUM_QUALITY, 1, &rc);
+        if (!d->resampler) {
+            setError(error, "cannot read " + path + ": the resampler could not start: " + src_strerror(rc));
+            d->close();
             return false;
         }
-        resampled.resize(static_cast<size_t>(data.output_frames_gen));
-        mono.swap(resampled);
     }
+    return true;
+}
 
-    out.samples = std::move(mono);
+bool AudioFileStream::isOpen() const { return d->file != nullptr; }
+bool AudioFileStream::atEnd() const { return d->ended || !d->file; }
+const std::string& AudioFileStream::error() const { return d->error; }
+int AudioFileStream::sourceRate() const { return d->rate; }
+int AudioFileStream::channels() const { return d->channels; }
+double AudioFileStream::claimedSeconds() const
+{
+    return d->rate > 0 ? static_cast<double>(d->claimedFrames) / d->rate : 0.0;
+}
+
+size_t AudioFileStream::read(float* out, size_t maxFrames)
+{
+    State& s = *d;
+    size_t produced = 0;
+    while (produced < maxFrames && !s.ended && s.file) {
+        if (s.monoUsed == s.mono.size() && !s.inputEnded && !s.decode() && !s.error.empty()) {
+            s.ended = true;
+            break;
+        }
+        if (!s.resampler) {
+            if (s.monoUsed == s.mono.size()) {
+                s.ended = s.inputEnded;
+                continue;
+            }
+            const size_t n = std::min(maxFrames - produced, s.mono.size() - s.monoUsed);
+            std::copy_n(s.mono.data() + s.monoUsed, n, out + produced);
+            s.monoUsed += n;
+            produced += n;
+            continue;
+        }
+        size_t room = maxFrames - produced;
+        if (s.inputEnded) {
+            // The exact length is known now: deliver no more than it.
+            const int64_t left = s.expectedOut() - s.framesOut;
+            room = left > 0 ? std::min(room, static_cast<size_t>(left)) : 0;
+            if (room == 0) {
+                s.ended = true;
+                break;
+            }
+        }
+        SRC_DATA data;
+        std::memset(&data, 0, sizeof data);
+        data.data_in = s.mono.data() + s.monoUsed;
+        data.input_frames = static_cast<long>(s.mono.size() - s.monoUsed);
+        data.data_out = out + produced;
+        data.output_frames = static_cast<long>(room);
+        data.src_ratio = s.ratio;
+        data.end_of_input = s.inputEnded ? 1 : 0;
+        const int rc = src_process(s.resampler, &data);
+        if (rc != 0) {
+            s.error = "cannot read " + s.path + ": resampling failed: " + src_strerror(rc);
+            s.ended = true;
+            break;
+        }
+        s.monoUsed += static_cast<size_t>(data.input_frames_used);
+        produced += static_cast<size_t>(data.output_frames_gen);
+        s.framesOut += data.output_frames_gen;
+        if (s.inputEnded && data.output_frames_gen == 0) {
+            // The resampler is drained and a fraction of a sample short: pad with silence.
+            const size_t pad = room;
+            std::fill_n(out + produced, pad, 0.0f);
+            produced += pad;
+            s.framesOut += static_cast<int64_t>(pad);
+        }
+    }
+    return produced;
+}
+
+bool AudioFileStream::rewind()
+{
+    if (d->path.empty())
+        return false;
+    const std::string path = d->path;
+    const int target = d->targetRate;
+    std::string why;
+    if (!open(path, &why, target)) {
+        d->error = why;
+        d->ended = true;
+        return false;
+    }
+    return true;
+}
+
+bool readMonoAudio(const std::string& path, MonoAudio& out, std::string* error, int targetRate)
+{
+    AudioFileStream stream;
+    if (!stream.open(path, error, targetRate))
+        return false;
+    std::vector<float> samples;
+    constexpr size_t kBlock = 16384;
+    while (!stream.atEnd()) {
+        const size_t at = samples.size();
+        samples.resize(at + kBlock);
+        samples.resize(at + stream.read(samples.data() + at, kBlock));
+    }
+    if (!stream.error().empty()) {
+        setError(error, stream.error());
+        return false;
+    }
+    out.samples = std::move(samples);
     out.sampleRate = targetRate;
     return true;
 }

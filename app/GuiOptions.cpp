@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GuiOptions.h"
+
+#include "CommandLine.h"
+
+#include <cstring>
+
+bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* error)
+{
+    CommandLine args(argc, argv);
+    std::string value;
+    while (args.next()) {
+        if (args.isHelp() || std::strcmp(args.current(), "--help-window") == 0) {
+            options->help = true;
+            return true;
+        }
+        if (args.value("--device", &value)) {
+            options->form = parseDeviceForm(QString::fromStdString(value));
+            if (!options->form)
+                args.fail("--device takes phone, tall or tablet, not '" + value + "'");
+        } else if (args.value("--input-type", &value)) {
+            if (!parseInputType(QString::fromStdString(value), &options->inputType))
+                args.fail("--input-type takes mic, instrument or auto, not '" + value + "'");
+        } else if (args.value("--input", &value)) {
+            options->input = QString::fromLocal8Bit(value.c_str());
+        } else if (args.value("--screenshot", &value)) {
+            options->screenshot = QString::fromLocal8Bit(value.c_str());
+        } else if (args.number("--after", kAfterRange, &options->afterSeconds)) {
+            // range-checked by number()
+        } else if (args.flag("--dump-state")) {
+            options->dumpState = true;
+        } else if (!args.failed()) {
+            args.fail(std::string(args.looksLikeOption() ? "unknown option '" : "unexpected argument '")
+                      + args.current() + "'");
+        }
+    }
+    if (args.failed()) {
+        *error = args.error();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tuner window's command-line options, read and checked before Qt starts: Qt never sees
+// them (nor takes "--device=..." or any other for one of its own), and every value is checked
+// here. --home is taken earlier, by AppHome.
+#pragma once
+
+#include "DeviceLayout.h"
+#include "InputRoute.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+struct GuiOptions {
+    bool help = false;                 // --help, -h, --help-window
+    std::optional<DeviceForm> form;    // --device phone|tall|tablet
+    QString input;                     // --input FILE
+    InputType inputType = InputType::Auto;  // --input-type mic|instrument|auto
+    QString screenshot;                // --screenshot PATH
+    double afterSeconds = 2.0;         // --after SECONDS, 0 to 3600
+    bool dumpState = false;            // --dump-state
+};
+
+// Reads argv (argv[0] the program). False, with *error set to one sentence, on a usage error.
+bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* error);
