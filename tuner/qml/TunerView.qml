@@ -193,10 +193,10 @@ Item {
             x: TunerGeometry.stringRowX; y: TunerGeometry.stringRowY
             width: TunerGeometry.stringRowWidth; height: TunerGeometry.stringHeight
             Repeater {
-                model: root.controller.stringWidgets
+                model: root.controller.stringRow
                 delegate: StringLabelView {
-                    required property QELStringLabel modelData
-                    label: modelData
+                    required property QELStringLabel widget
+                    label: widget
                     renderScale: root.renderScale
                 }
             }
@@ -206,7 +206,7 @@ Item {
             objectName: "viewStrings"
             x: viewModeDisplayer.x - TunerGeometry.touchAreaOffset; y: TunerGeometry.stringRowY
             width: TunerGeometry.touchAreaWidth; height: TunerGeometry.stringHeight
-            view: root.controller.viewStrings as QELStrInteractView
+            view: root.controller.viewStrings
         }
 
         // Input: level meter, input icon and the cable that slides in for an instrument.
@@ -218,7 +218,7 @@ Item {
                 id: viewInputMeter
                 objectName: "viewInputMeter"
                 x: 0; y: 4; width: 165; height: 74
-                meter: root.controller.viewInputMeter as QELMetarView
+                meter: root.controller.viewInputMeter
                 renderScale: root.renderScale
             }
             Picture {
@@ -237,5 +237,15 @@ Item {
                 name: root.controller.inputTypeImage
             }
         }
+    }
+
+    // Screens presented over the tuner (the tuning sheets, notices, the about page) are
+    // placed in here, above everything, so each device form places and scales them like the
+    // tuner view itself. Empty and transparent to input until a screen is put in it.
+    Item {
+        id: screenLayer
+        objectName: "screenLayer"
+        x: 0; y: 0
+        width: TunerGeometry.viewWidth; height: TunerGeometry.viewHeight
     }
 }

@@ -98,10 +98,13 @@ Item {
         }
     }
 
-    // The widget's own tap and swipe both play the string.
+    // The widget's own tap and swipe both play the string. Where the strum area lies over the
+    // row (the tuner screen), the area holds the finger from the press on: the swipe must not
+    // take it over, or the strum would stop there and the string play a second time.
     TapHandler { onTapped: root.label.tapped() }
     DragHandler {
         target: null
+        grabPermissions: PointerHandler.TakeOverForbidden
         onActiveChanged: if (active) root.label.tapped()
     }
 }
