@@ -3,8 +3,12 @@
 
 #include <QtGlobal>
 
-QELGlowingLabel::QELGlowingLabel(QPointF position, const QString& text, QObject* parent)
-    : QObject(parent), m_position(position), m_text(text)
+QELGlowingLabel::QELGlowingLabel(QPointF position, const QString& text, QObject* parent,
+                                 const WidgetServices* services)
+    : QObject(parent),
+      m_services(services ? *services : WidgetServices::shared()),
+      m_position(position),
+      m_text(text)
 {
 }
 
@@ -36,12 +40,7 @@ void QELGlowingLabel::setIsHighlight(bool isHighlight)
 void QELGlowingLabel::flash(double seconds)
 {
     setGlowAlpha(1.0);
-    if (!m_flashTimer) {
-        m_flashTimer = new QTimer(this);
-        m_flashTimer->setSingleShot(true);
-        connect(m_flashTimer, &QTimer::timeout, this, &QELGlowingLabel::flashcallback);
-    }
-    m_flashTimer->start(qMax(0, qRound(seconds * 1000.0)));
+    m_services.runLater(qMax(0, qRound(seconds * 1000.0)), this, [this] { flashcallback(); });
 }
 
 void QELGlowingLabel::flashcallback()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TunerGeometry.h"
+#include "WidgetServices.h"
 
 #include <QObject>
 #include <QPointF>
@@ -28,7 +29,9 @@ public:
     static constexpr int kHoldTickMs = 100;
     static constexpr int kHoldTicks = 30;
 
-    QELGlowingLabel(QPointF position, const QString& text, QObject* parent = nullptr);
+    // services: null takes WidgetServices::shared() (only its delayed calls are used).
+    QELGlowingLabel(QPointF position, const QString& text, QObject* parent = nullptr,
+                    const WidgetServices* services = nullptr);
 
     QPointF position() const { return m_position; }
     QString text() const { return m_text; }
@@ -40,6 +43,7 @@ public:
     bool isHoldTimerActive() const { return m_feedTimer != nullptr; }
 
     Q_INVOKABLE void flash() { flash(1.0); }
+    // Glow on, and off `seconds` after this flash began (every flash ends its own hold).
     void flash(double seconds);
     Q_INVOKABLE void feedLight();
     void feedTimerProc();
@@ -55,11 +59,11 @@ signals:
 private:
     void setGlowAlpha(qreal alpha);
 
+    WidgetServices m_services;
     QPointF m_position;
     QString m_text;
     int m_counter = 0;
     QTimer* m_feedTimer = nullptr;
-    QTimer* m_flashTimer = nullptr;
     bool m_isHighlight = false;
     qreal m_glowAlpha = 1.0;  // the glow starts visible
 };

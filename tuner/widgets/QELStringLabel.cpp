@@ -124,12 +124,7 @@ void QELStringLabel::audioPlayerDidFinishPlaying(int playbackId, bool successful
 void QELStringLabel::flash(double seconds)
 {
     setGlowAlpha(1.0);
-    if (!m_flashTimer) {
-        m_flashTimer = new QTimer(this);
-        m_flashTimer->setSingleShot(true);
-        connect(m_flashTimer, &QTimer::timeout, this, &QELStringLabel::flashcallback);
-    }
-    m_flashTimer->start(qMax(0, qRound(seconds * 1000.0)));
+    m_services.runLater(qMax(0, qRound(seconds * 1000.0)), this, [this] { flashcallback(); });
 }
 
 void QELStringLabel::flashcallback()

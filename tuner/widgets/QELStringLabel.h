@@ -107,7 +107,8 @@ public:
     // swipe action.
     Q_INVOKABLE virtual void tapped();
     Q_INVOKABLE void flash() { flash(1.0); }
-    // Glow on, and off again after `seconds`.
+    // Glow on, and off again `seconds` after this flash began: every flash ends its own hold,
+    // so a second tap within the first one's second does not lengthen the glow.
     void flash(double seconds);
     // Lights the glow and holds it for kHoldTicks ticks after the last call.
     Q_INVOKABLE void feedLight();
@@ -145,7 +146,6 @@ private:
 
     int m_counter = 0;
     QTimer* m_feedTimer = nullptr;
-    QTimer* m_flashTimer = nullptr;
     QString m_soundFile;
     bool m_isHighlight = false;
     int m_iString = 0;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +37,14 @@ LevelSource& WidgetServices::levelSource() const
 QString WidgetServices::soundPath(const QString& name) const
 {
     return resolveSound ? resolveSound(name) : defaultSoundPath(name);
+}
+
+void WidgetServices::runLater(int ms, QObject* context, std::function<void()> call) const
+{
+    if (callLater)
+        callLater(ms, context, std::move(call));
+    else
+        QTimer::singleShot(ms, context, std::move(call));
 }
 
 QString defaultSoundPath(const QString& name)

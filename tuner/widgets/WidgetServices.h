@@ -31,10 +31,14 @@ signals:
 // A reference sound's file path from its name ("205.mp3"); empty when there is none.
 using SoundResolver = std::function<QString(const QString& name)>;
 
+// Runs `call` once, `ms` from now, on the UI thread; dropped when `context` is destroyed first.
+using DelayedCall = std::function<void(int ms, QObject* context, std::function<void()> call)>;
+
 struct WidgetServices {
     LevelSource* levels = nullptr;        // null: the shared listener
     StringSoundPlayer* player = nullptr;  // null: the widgets stay silent
     SoundResolver resolveSound;           // empty: defaultSoundPath
+    DelayedCall callLater;                // empty: a single-shot QTimer
 
     // What new widgets take. Not owned: the installer keeps them alive.
     static const WidgetServices& shared();
@@ -44,6 +48,8 @@ struct WidgetServices {
     LevelSource& levelSource() const;
     // The sound's file, through resolveSound or defaultSoundPath.
     QString soundPath(const QString& name) const;
+    // Through callLater or a single-shot QTimer.
+    void runLater(int ms, QObject* context, std::function<void()> call) const;
 };
 
 // The reference sounds ship in the application's assets directory. Looked up, in this order,
