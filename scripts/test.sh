@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets everything up (packages, build) and runs every test: the whole suite on the release
-# build, then the engine tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets everything up (packages, build) and runs every test: qmllint over every QML module
+# (a warning fails), the whole suite on the release build, then the engine tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 scripts/setup.sh release
+scripts/qmllint.sh release
 ctest --preset release -j2
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target engine_tests
