@@ -31,6 +31,7 @@ void TuningNavigationController::viewWillAppear()
         m_root->setCurrentSelection(m_currentSelection);
         m_root->setHoldsTunerSelection(m_delegate && m_delegate->currentTab() == m_root->tab());
     }
+    m_visible = true;
     if (auto* top = topController())
         top->viewWillAppear();
 }
@@ -43,6 +44,9 @@ void TuningNavigationController::viewDidAppear()
 
 void TuningNavigationController::viewWillDisappear()
 {
+    if (!m_visible)
+        return;
+    m_visible = false;
     if (auto* top = topController())
         top->viewWillDisappear();
 }
@@ -52,15 +56,18 @@ void TuningNavigationController::pushController(TuningScreenController* controll
     for (const auto& old : std::as_const(m_retired))
         delete old.data();
     m_retired.clear();
-    if (auto* top = topController())
-        top->viewWillDisappear();
+    auto* below = topController();
+    if (below && m_visible)
+        below->viewWillDisappear();
     controller->setParent(this);
     controller->setNavigationController(this);
     m_stack.append(controller);
     emit depthChanged();
     emit pushRequested(controller, page);
-    controller->viewWillAppear();
-    controller->viewDidAppear();
+    if (m_visible) {
+        controller->viewWillAppear();
+        controller->viewDidAppear();
+    }
 }
 
 void TuningNavigationController::popController()
@@ -68,11 +75,12 @@ void TuningNavigationController::popController()
     if (m_stack.size() <= 1)
         return;
     TuningScreenController* top = m_stack.takeLast();
-    top->viewWillDisappear();
+    if (m_visible)
+        top->viewWillDisappear();
     retire(top);
     emit depthChanged();
     emit popRequested();
-    if (auto* now = topController()) {
+    if (auto* now = topController(); now && m_visible) {
         now->viewWillAppear();
         now->viewDidAppear();
     }
@@ -82,13 +90,16 @@ void TuningNavigationController::popToRootController()
 {
     if (m_stack.size() <= 1)
         return;
-    m_stack.last()->viewWillDisappear();
+    if (m_visible)
+        m_stack.last()->viewWillDisappear();
     while (m_stack.size() > 1)
         retire(m_stack.takeLast());
     emit depthChanged();
     emit popToRootRequested();
-    m_root->viewWillAppear();
-    m_root->viewDidAppear();
+    if (m_visible) {
+        m_root->viewWillAppear();
+        m_root->viewDidAppear();
+    }
 }
 
 void TuningNavigationController::retire(TuningScreenController* controller)

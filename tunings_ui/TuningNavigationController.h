@@ -42,6 +42,7 @@ public:
     TuningListController* stController() const { return m_root; }
     QUrl rootPage() const { return m_rootPage; }
     int depth() const { return int(m_stack.size()); }
+    bool isVisible() const { return m_visible; }
     TuningScreenController* topController() const;
 
     TuningIndexPath currentSelection() const { return m_currentSelection; }
@@ -50,7 +51,8 @@ public:
     TuningSelectionSource* delegate() const { return m_delegate; }
     void setDelegate(TuningSelectionSource* delegate) { m_delegate = delegate; }
 
-    // Hands the tuner's selection to the root list, then lets the top screen appear.
+    // Hands the tuner's selection to the root list, then lets the top screen appear. The
+    // screens' appearance hooks run only while the container is shown.
     void viewWillAppear();
     void viewDidAppear();
     void viewWillDisappear();
@@ -78,6 +80,7 @@ private:
     QUrl m_rootPage;
     TuningIndexPath m_currentSelection;
     TuningSelectionSource* m_delegate = nullptr;
+    bool m_visible = false;  // between viewWillAppear and viewWillDisappear
     QList<TuningScreenController*> m_stack;
     QList<QPointer<TuningScreenController>> m_retired;
 };

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Presents the tuning screens for the tuner: creates the sheet (TuningSheet.qml) once, inside
+// the tuner view's screen layer, so every device form places and scales it like the tuner.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <functional>
+#include <memory>
+
+#include "QELTuningController.h"
+#include "TunerServices.h"
+
+class QQuickWindow;
+
+class TuningSheetPresenter final : public QObject, public TuningScreensPresenter {
+    Q_OBJECT
+
+public:
+    // The item the sheet is placed in; asked on the first presentation (the window may not
+    // exist when the presenter is made).
+    using LayerFinder = std::function<QQuickItem*()>;
+
+    TuningSheetPresenter(const TuningScreenServices& services, LayerFinder layer, QObject* parent = nullptr);
+    ~TuningSheetPresenter() override;
+
+    void presentTuningScreens(TuningTab currentTab, TuningIndexPath currentSelection) override;
+
+    QELTuningController* controller() const { return m_controller.get(); }
+    // The sheet's item once created.
+    QQuickItem* sheetItem() const { return m_sheet; }
+
+    // The tuner view's layer for screens above it ("screenLayer"), else the tuner view itself.
+    static QQuickItem* findScreenLayer(QQuickWindow* window);
+    static constexpr const char* kSheetUrl = "qrc:/Tavrin/Tunings/qml/TuningSheet.qml";
+
+private:
+    bool createSheet();
+
+    std::unique_ptr<QELTuningController> m_controller;
+    LayerFinder m_layer;
+    QPointer<QQuickItem> m_sheet;
+};
