@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "ScreenLayer.h"
+
 Q_LOGGING_CATEGORY(lcTunings, "tavrin.tunings")
 
 TuningSheetPresenter::TuningSheetPresenter(const TuningScreenServices& services, LayerFinder layer, QObject* parent)
@@ -18,16 +20,6 @@ TuningSheetPresenter::~TuningSheetPresenter()
 {
     // The sheet binds to the controller: it goes first.
     delete m_sheet.data();
-}
-
-QQuickItem* TuningSheetPresenter::findScreenLayer(QQuickWindow* window)
-{
-    if (!window)
-        return nullptr;
-    QQuickItem* root = window->contentItem();
-    if (auto* layer = root->findChild<QQuickItem*>(QStringLiteral("screenLayer")))
-        return layer;
-    return root->findChild<QQuickItem*>(QStringLiteral("tunerView"));
 }
 
 bool TuningSheetPresenter::createSheet()

@@ -13,7 +13,6 @@
 #include "QELTuningController.h"
 #include "TunerServices.h"
 
-class QQuickWindow;
 
 class TuningSheetPresenter final : public QObject, public TuningScreensPresenter {
     Q_OBJECT
@@ -32,8 +31,6 @@ public:
     // The sheet's item once created.
     QQuickItem* sheetItem() const { return m_sheet; }
 
-    // The tuner view's layer for screens above it ("screenLayer"), else the tuner view itself.
-    static QQuickItem* findScreenLayer(QQuickWindow* window);
     static constexpr const char* kSheetUrl = "qrc:/Tavrin/Tunings/qml/TuningSheet.qml";
 
 private:

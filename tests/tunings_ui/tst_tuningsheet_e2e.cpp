@@ -11,6 +11,7 @@
 #include "PlatformServices.h"
 #include "QELAppDelegate.h"
 #include "QELStringLabel.h"
+#include "ScreenLayer.h"
 #include "TuningSheetPresenter.h"
 #include "UrlOpener.h"
 
@@ -35,14 +36,27 @@ struct SilentPitch : PitchSource {
 };
 
 struct MicRoute : InputRoute {
+    bool isInstrument() const override { return false; }
     QString routeName() const override { return QStringLiteral("Built-In Microphone"); }
 };
+
+// Every item under `item` in the visual tree (pages made by a StackView have no QObject
+// parent there).
+void collect(QQuickItem* item, QList<QQuickItem*>* out)
+{
+    for (QQuickItem* child : item->childItems()) {
+        out->append(child);
+        collect(child, out);
+    }
+}
 
 // The visible item of that object name (the sheet keeps one page per tab alive).
 QQuickItem* visibleItem(QQuickWindow* window, const QString& name)
 {
-    for (QQuickItem* item : window->contentItem()->findChildren<QQuickItem*>(name)) {
-        if (item->isVisible())
+    QList<QQuickItem*> all;
+    collect(window->contentItem(), &all);
+    for (QQuickItem* item : all) {
+        if (item->objectName() == name && item->isVisible())
             return item;
     }
     return nullptr;
@@ -87,7 +101,7 @@ void TestTuningSheetEndToEnd::choosingDropDTunesTheTuner()
     screens.usage = &usage;
     QELAppDelegate* delegatePtr = nullptr;
     TuningSheetPresenter presenter(screens, [&delegatePtr] {
-        return TuningSheetPresenter::findScreenLayer(delegatePtr ? delegatePtr->window() : nullptr);
+        return findScreenLayer(delegatePtr ? delegatePtr->window() : nullptr);
     });
 
     QELAppDelegate::Services services;
@@ -112,12 +126,12 @@ void TestTuningSheetEndToEnd::choosingDropDTunesTheTuner()
     QELViewController* tuner = delegate.viewController();
     QCOMPARE(tuner->tuningTitle(), QStringLiteral("Standard"));
 
-    QQuickItem* tuningButton = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("tuningButton"));
+    QQuickItem* tuningButton = window->findChild<QQuickItem*>(QStringLiteral("tuningButton"));
     QVERIFY(tuningButton);
     click(window, tuningButton);
     QVERIFY(presenter.controller()->presented());
     QCOMPARE(presenter.controller()->currentIndex(), 2);
-    QQuickItem* sheet = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("tuningSheet"));
+    QQuickItem* sheet = visibleItem(window, QStringLiteral("tuningSheet"));
     QVERIFY(sheet);
     QTRY_COMPARE(sheet->y(), 0.0);
 
@@ -126,7 +140,9 @@ void TestTuningSheetEndToEnd::choosingDropDTunesTheTuner()
     QVERIFY(list);
     QQuickItem* dropD = nullptr;
     QTRY_VERIFY((dropD = [&]() -> QQuickItem* {
-        for (QQuickItem* row : list->findChildren<QQuickItem*>()) {
+        QList<QQuickItem*> rows;
+        collect(list, &rows);
+        for (QQuickItem* row : rows) {
             if (row->property("name").toString() == QLatin1String("Drop D") && row->isVisible())
                 return row;
         }
