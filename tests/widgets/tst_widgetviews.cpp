@@ -232,6 +232,36 @@ private slots:
         QCOMPARE(delegate.played, (QList<int>{1, 2}));
     }
 
+    // A string widget with no strum area over it: its own tap and swipe each play it once.
+    void loneWidgetPlaysOncePerGesture_data()
+    {
+        QTest::addColumn<int>("toX");  // where the finger is lifted, in 4-point moves
+        QTest::addRow("tap") << 54;
+        QTest::addRow("swipe right past the widget") << 100;
+        QTest::addRow("swipe left past the widget") << 2;
+    }
+    void loneWidgetPlaysOncePerGesture()
+    {
+        QFETCH(int, toX);
+        FakePlayer player;
+        m_services.player = &player;
+        m_services.resolveSound = [](const QString& name) { return name; };
+        QELStringLabel label(QPointF(47, 0), QStringLiteral("E"), 1, false, 2, 5, nullptr, &m_services);
+        QQuickItem* root = load("            Item { width: 120; height: 96\n"
+"                StringLabelView { label: theLabel } }\n",
+                                {{"theLabel", QVariant::fromValue<QObject*>(&label)}}, QSize(120, 96));
+        QVERIFY(root);
+        const int fromX = 54;  // inside the widget (x 40..68)
+        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, QPoint(fromX, 40));
+        for (int x = fromX; x != toX;) {
+            x += qBound(-4, toX - x, 4);
+            QTest::mouseMove(m_window.get(), QPoint(x, 40));
+        }
+        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, QPoint(toX, 40));
+        QCOMPARE(player.calls.size(), 1);
+        QCOMPARE(player.calls.first().first, QStringLiteral("205.mp3"));
+    }
+
     void glowingLabelRenders()
     {
         QELGlowingLabel label(QPointF(8, 8), QStringLiteral("4"));
