@@ -20,6 +20,7 @@ struct GuiOptions {
     QString screenshot;                // --screenshot PATH
     double afterSeconds = 2.0;         // --after SECONDS, 0 to 3600
     bool dumpState = false;            // --dump-state
+    QString show;                      // --show presets|custom|editor|strings|favorites|picker
 };
 
 // Reads argv (argv[0] the program). False, with *error set to one sentence, on a usage error.

@@ -23,6 +23,8 @@
 #include "QELAppDelegate.h"
 #include "QmlLoadWatch.h"
 #include "Screenshot.h"
+#include "ScreenLayer.h"
+#include "TuningSheetPresenter.h"
 #include "UrlOpener.h"
 #include "UsageRecording.h"
 #include "WidgetServices.h"
@@ -30,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -39,6 +42,8 @@
 
 Q_IMPORT_QML_PLUGIN(Tavrin_TunerPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrin_TuningsPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrin_OverlayPlugin)
 
 namespace {
 
@@ -55,6 +60,9 @@ constexpr const char* kUsage =
     "                               a PNG and exit; works without a display\n"
     "  --after SECONDS              delay before the screenshot, 0 to 3600\n"
     "  --dump-state                 with --screenshot: print the screen's state as JSON\n"
+    "  --show SCREEN                open a tuning screen over the tuner first: presets, custom,\n"
+    "                               editor (a new 6-string tuning), strings (its string-count\n"
+    "                               chooser), favorites or picker (starring presets)\n"
     "  --help                       this text\n\n"
     "Every option takes its value as --opt VALUE or --opt=VALUE. Qt's own command-line\n"
     "options are not read; use its QT_* environment variables instead.\n"
@@ -161,6 +169,15 @@ int runGui(int argc, char** argv)
     CenterNotifications notifications(*NotificationCenter::defaultCenter());
     DesktopUrlOpener urlOpener;
 
+    // The tuning screens, presented inside the tuner view's screen layer once the window exists.
+    BaseUtilsTuningStore tuningStore(BaseUtils::sharedBaseUtils());
+    TuningScreenServices screenServices;
+    screenServices.store = &tuningStore;
+    screenServices.notifications = NotificationCenter::defaultCenter();
+    screenServices.usage = &usage;
+    QQuickWindow* tunerWindow = nullptr;
+    TuningSheetPresenter tuningScreens(screenServices, [&tunerWindow] { return findScreenLayer(tunerWindow); });
+
     QELAppDelegate::Services services;
     services.recorder = &AnalyticsRecorder::shared();
     services.notifications = NotificationCenter::defaultCenter();
@@ -172,6 +189,7 @@ int runGui(int argc, char** argv)
     services.controller.prefs = &prefs;
     services.controller.usage = &usage;
     services.controller.notifications = &notifications;
+    services.controller.tuningScreens = &tuningScreens;
     services.controller.imageExists = &ImageProvider::exists;
     services.controller.highDensityScreen = app.primaryScreen() && app.primaryScreen()->devicePixelRatio() > 1.0;
     QmlLoadWatch qmlLoads;  // declared before the delegate: it outlives the engine
@@ -190,6 +208,12 @@ int runGui(int argc, char** argv)
         if (!qmlLoads.failed())  // a failed QML file has said so already
             std::fprintf(stderr, "tavrin-tuner: the window could not be created\n");
         return kExitFailed;
+    }
+
+    tunerWindow = delegate.window();
+    if (!options.show.isEmpty()) {
+        const QELViewController* tuner = delegate.viewController();
+        tuningScreens.showScreen(options.show, TuningTab(tuner->currentTab()), tuner->currentTuningMode());
     }
 
     WindowCapture capture(*delegate.window(), *delegate.viewController(), sinceStart);

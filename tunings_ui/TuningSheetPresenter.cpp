@@ -7,6 +7,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "QELCustomViewController.h"
+#include "QELFavoriteViewController.h"
+#include "QELTuningModeStringViewController.h"
 #include "ScreenLayer.h"
 
 Q_LOGGING_CATEGORY(lcTunings, "tavrin.tunings")
@@ -60,4 +63,42 @@ void TuningSheetPresenter::presentTuningScreens(TuningTab currentTab, TuningInde
     if (!m_sheet && !createSheet())
         return;
     m_controller->presentTuningScreens(currentTab, currentSelection);
+}
+
+QStringList TuningSheetPresenter::screenNames()
+{
+    return {QStringLiteral("presets"), QStringLiteral("custom"), QStringLiteral("editor"),
+            QStringLiteral("strings"), QStringLiteral("favorites"), QStringLiteral("picker")};
+}
+
+bool TuningSheetPresenter::showScreen(const QString& name, TuningTab currentTab, TuningIndexPath currentSelection)
+{
+    if (!screenNames().contains(name))
+        return false;
+    presentTuningScreens(currentTab, currentSelection);
+    QELTuningController* sheet = m_controller.get();
+    if (name == QLatin1String("presets")) {
+        sheet->setCurrentIndex(int(TuningTab::Preset));
+    } else if (name == QLatin1String("favorites") || name == QLatin1String("picker")) {
+        sheet->setCurrentIndex(int(TuningTab::Favorite));
+        if (name == QLatin1String("picker"))
+            qobject_cast<QELFavoriteViewController*>(sheet->favorite()->stController())->doAdd();
+    } else {
+        sheet->setCurrentIndex(int(TuningTab::Customize));
+        if (name == QLatin1String("custom"))
+            return true;
+        auto* list = qobject_cast<QELCustomViewController*>(sheet->custom()->stController());
+        list->doAdd();  // Edit
+        list->doAdd();  // Add: the string-count chooser
+        if (name == QLatin1String("editor")) {
+            auto* chooser = qobject_cast<QELTuningModeStringViewController*>(sheet->custom()->topController());
+            for (int row = 0; chooser && row < chooser->numberOfRowsInSection(); ++row) {
+                if (QELTuningModeStringViewController::leadingCount(chooser->model()->titleAt(row)) == 6) {
+                    chooser->didSelectRowAtIndexPath(row);
+                    break;
+                }
+            }
+        }
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QQuickItem>
 
 #include <functional>
@@ -26,6 +27,12 @@ public:
     ~TuningSheetPresenter() override;
 
     void presentTuningScreens(TuningTab currentTab, TuningIndexPath currentSelection) override;
+
+    // Opens the sheet on the tuner's selection and goes to one screen, as a user would:
+    // "presets", "favorites", "picker" (Edit on the favourites), "custom", "strings" (Edit,
+    // Add on the custom list) or "editor" (a new 6-string tuning). False for another name.
+    bool showScreen(const QString& name, TuningTab currentTab, TuningIndexPath currentSelection);
+    static QStringList screenNames();
 
     QELTuningController* controller() const { return m_controller.get(); }
     // The sheet's item once created.
