@@ -6,7 +6,7 @@
 #include "Tuning.h"
 #include "custom_fixture.h"
 
-#include <QSignalSpy>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
@@ -164,6 +164,7 @@ void TestCustomEditor::wheelRules()
 
     CustomHome home;
     QELTuningModeAddViewController2 editor(home.services());
+    QAbstractItemModelTester tester(editor.stringRow(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     editor.viewWillAppear();
     for (const QString& step : steps) {
         const int n = step.mid(1).toInt();
@@ -186,6 +187,8 @@ void TestCustomEditor::wheelRules()
     QCOMPARE(names, expected);
     QVERIFY(Tuning::fromRecord(editor.generateData()).has_value());
     auto* w = editor.viewWithTag(1000 + i);
+    QCOMPARE(editor.stringRow()->rowCount(), 6);
+    QCOMPARE(editor.stringRow()->index(i).data(int(SettingStringsModel::Role::Widget)).value<QObject*>(), w);
     QVERIFY(w->isSelected());
     QCOMPARE(w->octText(), name.right(1));
     QCOMPARE(w->hasSharp(), name.contains(QLatin1Char('#')));

@@ -102,7 +102,7 @@ QUrl QELTuningModeAddViewController2::pageUrl()
 
 QELTuningModeAddViewController2::QELTuningModeAddViewController2(const TuningScreenServices& services,
                                                                  QObject* parent)
-    : TuningScreenController(services, parent)
+    : TuningScreenController(services, parent), m_stringRow(this)
 {
     setTitle(QStringLiteral("Set Notes"));
     m_name.fill(QStringLiteral("E4"));
@@ -118,7 +118,7 @@ QELTuningModeAddViewController2::~QELTuningModeAddViewController2()
 {
     if (NotificationCenter* center = services().notifications)
         center->removeObserver(this);
-    qDeleteAll(m_widgets);
+    m_stringRow.setWidgets({});
 }
 
 bool QELTuningModeAddViewController2::setStringCount(int count)
@@ -182,14 +182,6 @@ QStringList QELTuningModeAddViewController2::octaveTitles() const
     for (int row = 0; row < numberOfRowsInComponent(kOctaveComponent); ++row)
         titles.append(titleForRow(row, kOctaveComponent));
     return titles;
-}
-
-QList<QObject*> QELTuningModeAddViewController2::stringWidgets() const
-{
-    QList<QObject*> list;
-    for (QELStringSettingLabel* w : m_widgets)
-        list.append(w);
-    return list;
 }
 
 QELStringSettingLabel* QELTuningModeAddViewController2::viewWithTag(int tag) const
@@ -276,7 +268,7 @@ void QELTuningModeAddViewController2::changeTuningMode(const QVariantMap& record
             m_widgets.append(w);
         }
     }
-    emit stringWidgetsChanged();
+    m_stringRow.setWidgets(m_widgets);
 }
 
 void QELTuningModeAddViewController2::setSelectLabel(int tag)

@@ -4,6 +4,7 @@
 // and saves it into the custom store. NoteEditorPage.qml lays it out.
 #pragma once
 
+#include "SettingStringsModel.h"
 #include "TuningScreenController.h"
 #include "TuningSelection.h"
 
@@ -36,7 +37,7 @@ class QELTuningModeAddViewController2 : public TuningScreenController {
     Q_PROPERTY(int noteRow READ noteRow NOTIFY wheelsChanged FINAL)
     Q_PROPERTY(int octaveRow READ octaveRow NOTIFY wheelsChanged FINAL)
     // The string widgets (QELStringSettingLabel), lowest string first.
-    Q_PROPERTY(QList<QObject*> stringWidgets READ stringWidgets NOTIFY stringWidgetsChanged FINAL)
+    Q_PROPERTY(SettingStringsModel* stringRow READ stringRow CONSTANT FINAL)
     Q_PROPERTY(QString modeTextureImage READ modeTextureImage NOTIFY modeTextureImageChanged FINAL)
     // Why the last save failed; empty after a successful one.
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged FINAL)
@@ -76,7 +77,8 @@ public:
     QStringList octaveTitles() const;
     int noteRow() const { return m_noteRow; }
     int octaveRow() const { return m_octaveRow; }
-    QList<QObject*> stringWidgets() const;
+    SettingStringsModel* stringRow() { return &m_stringRow; }
+    const QList<QELStringSettingLabel*>& stringWidgets() const { return m_widgets; }
     QString modeTextureImage() const { return m_modeTextureImage; }
     QString saveError() const { return m_saveError; }
     QString backTitle() const { return m_backTitle; }
@@ -135,7 +137,6 @@ signals:
     void txtNameChanged();
     void currentSettingChanged();
     void wheelsChanged();
-    void stringWidgetsChanged();
     void modeTextureImageChanged();
     void saveErrorChanged();
     void backTitleChanged();
@@ -164,6 +165,7 @@ private:
     int m_octaveRow = 0;
     QString m_txtName;
     QList<QELStringSettingLabel*> m_widgets;
+    SettingStringsModel m_stringRow;
     QString m_modeTextureImage;
     QString m_saveError;
     QString m_backTitle = QStringLiteral("Cancel");

@@ -3,6 +3,7 @@
 # selectable string widget (paths relative to tunings_ui/).
 list(APPEND TAVRIN_TUNINGS_CUSTOM_SOURCES
     custom/QELStringSettingLabel.h custom/QELStringSettingLabel.cpp
+    custom/SettingStringsModel.h custom/SettingStringsModel.cpp
     custom/QELTuningModeAddViewController2.h custom/QELTuningModeAddViewController2.cpp
     custom/QELTuningModeStringViewController.h custom/QELTuningModeStringViewController.cpp
     custom/QELCustomViewController.h custom/QELCustomViewController.cpp

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Customize tab's list: the user's tunings; in editing mode each row has its delete
 // control (with a Delete button to confirm) and a detail button that opens the note editor.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Tunings
 
@@ -41,7 +43,15 @@ Rectangle {
         objectName: "tbModes"
         anchors { left: parent.left; right: parent.right; top: error.visible ? error.bottom : bar.bottom; bottom: parent.bottom }
         clip: true
+        focus: true
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
         model: page.list_.model
+        // Arrows move the selection, Return is Done (Save while editing).
+        Keys.onUpPressed: if (!page.list_.editing) page.list_.selectIndex(Math.max(0, page.list_.selectedIndex - 1))
+        Keys.onDownPressed: if (!page.list_.editing) page.list_.selectIndex(Math.min(count - 1, page.list_.selectedIndex + 1))
+        Keys.onReturnPressed: page.list_.doSelect()
+        Keys.onEnterPressed: page.list_.doSelect()
         section.property: "sectionKey"
         section.delegate: Rectangle {
             id: header

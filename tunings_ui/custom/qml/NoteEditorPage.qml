@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The note editor: the tuning's string row as on the tuner screen, the name field, and the
 // note and octave wheels that set the selected string.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Tavrin.Tunings
@@ -29,7 +31,8 @@ Rectangle {
         objectName: "imgModeTexture"
         x: 20; y: bar.height + 8; width: 280; height: 96
         source: page.editor.modeTextureImage === "" ? "" : "image://assets/" + page.editor.modeTextureImage
-        sourceSize: Qt.size(width * page.renderScale, height * page.renderScale)
+        sourceSize.width: width * page.renderScale
+        sourceSize.height: height * page.renderScale
         fillMode: Image.Stretch
     }
     Item {
@@ -37,10 +40,10 @@ Rectangle {
         objectName: "viewModeDisplayer"
         x: 30; y: imgModeTexture.y; width: 260; height: 96
         Repeater {
-            model: page.editor.stringWidgets
+            model: page.editor.stringRow
             delegate: SettingLabelView {
-                required property QtObject modelData
-                label: modelData
+                required property QELStringSettingLabel widget
+                label: widget
                 renderScale: page.renderScale
             }
         }

@@ -2,6 +2,8 @@
 // One wheel of the note editor: seven-segment titles on a dark drum with a cyan selection
 // band. It turns by drag, the mouse wheel and the arrow keys; `moved` reports a turn made by
 // the user, and `row` (from the controller) turns it back into line.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 

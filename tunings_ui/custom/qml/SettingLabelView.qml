@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws one QELStringSettingLabel: the tuner's string widget with the selection overlay on
 // top. A tap or a swipe to the right selects the string.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Widgets
+import Tavrin.Tunings
 
 Item {
     id: root
-    required property QtObject label
+    required property QELStringSettingLabel label
     // The screen's content scale (2 or 4 in the tablet form).
     property real renderScale: 1
     readonly property real scale_: Math.max(renderScale, label ? label.contentScaleFactor : 1)
@@ -17,7 +20,7 @@ Item {
 
     StringLabelView {
         x: 0; y: 0
-        label: root.label as QELStringLabel
+        label: root.label
         renderScale: root.renderScale
         // The string's own touch handling plays a sound; here the handlers below decide.
         enabled: false
@@ -26,7 +29,8 @@ Item {
         objectName: "stringOverlay"
         x: 4; y: 0; width: 13; height: 59
         source: "image://assets/" + root.label.overlayImage
-        sourceSize: Qt.size(width * root.scale_, height * root.scale_)
+        sourceSize.width: width * root.scale_
+        sourceSize.height: height * root.scale_
         fillMode: Image.Stretch
         opacity: root.label.overlayAlpha
         Behavior on opacity { NumberAnimation { duration: 400 } }

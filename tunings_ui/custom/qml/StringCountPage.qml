@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The string-count chooser: one row per string count, each opening the note editor.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Tunings
 
