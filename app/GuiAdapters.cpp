@@ -9,13 +9,9 @@ QString FileRoute::routeName() const
     return m_microphone ? QStringLiteral("File as Microphone") : QStringLiteral("File Input");
 }
 
-QString DeviceRoute::routeName() const
-{
-    const QString name = m_input.routeName();
-    if (m_input.routeIsInstrument())
-        return name.endsWith(QStringLiteral("Microphone")) ? name + QStringLiteral(" (instrument)") : name;
-    return name.endsWith(QStringLiteral("Microphone")) ? name : name + QStringLiteral(" Microphone");
-}
+bool DeviceRoute::isInstrument() const { return m_input.routeIsInstrument(); }
+
+QString DeviceRoute::routeName() const { return m_input.routeName(); }
 
 int LazySoundPlayer::play(const QString& path, float volume)
 {

@@ -13,6 +13,7 @@ class SoundPlayer;
 class FileRoute final : public InputRoute {
 public:
     explicit FileRoute(bool microphone) : m_microphone(microphone) {}
+    bool isInstrument() const override { return !m_microphone; }
     QString routeName() const override;
 
 private:
@@ -20,10 +21,11 @@ private:
 };
 
 // The device's route as the screen reads it: the audio layer decides (with the user's
-// override) whether the input is an instrument; the screen only sees the name.
+// override) whether the input is an instrument.
 class DeviceRoute final : public InputRoute {
 public:
     explicit DeviceRoute(AudioInput& input) : m_input(input) {}
+    bool isInstrument() const override;
     QString routeName() const override;
 
 private:

@@ -8,8 +8,8 @@ InputSwitch::InputSwitch(InputRoute* route, PitchSource* pitch, UsageRecorder* u
 
 bool InputSwitch::poll()
 {
-    const QString route = m_route ? m_route->routeName() : QString();
-    const bool isInstrument = !route.endsWith(QStringLiteral("Microphone"));
+    // Without a route the input counts as an instrument, as an unnamed route always did.
+    const bool isInstrument = m_route ? m_route->isInstrument() : true;
     const bool check = m_polled;
     m_polled = true;
     return set(isInstrument, check);

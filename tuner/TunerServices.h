@@ -25,11 +25,13 @@ public:
     virtual void setTuningMode(int mode) = 0;    // tracker selection
 };
 
-// The current audio route. A name ending in "Microphone" is the built-in microphone, any
-// other name an instrument (line or headset) input.
+// The current audio route: an instrument (a lead in a line or headset input) or a
+// microphone; the tuner sets the silence threshold and the cable picture from it.
 class InputRoute {
 public:
     virtual ~InputRoute() = default;
+    virtual bool isInstrument() const = 0;
+    // The route's name, for display and logs only.
     virtual QString routeName() const = 0;
 };
 

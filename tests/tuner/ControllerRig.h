@@ -31,6 +31,7 @@ inline QPointF position(const QELStringLabel* l)
 struct Rig {
     FakePitch pitch;
     FakeRoute route;
+    bool hasRoute = true;
     FakeTunings tunings = sampleCatalogue();
     FakePrefs prefs;
     FakeUsage usage;
@@ -42,7 +43,7 @@ struct Rig {
     {
         QELViewController::Services s;
         s.pitch = &pitch;
-        s.route = &route;
+        s.route = hasRoute ? &route : nullptr;
         s.tunings = &tunings;
         s.prefs = &prefs;
         s.usage = &usage;

@@ -17,9 +17,10 @@ struct FakePitch : PitchSource {
 };
 
 struct FakeRoute : InputRoute {
-    QString name = QStringLiteral("Built-In Microphone");
+    bool instrument = false;
     mutable int polls = 0;
-    QString routeName() const override { ++polls; return name; }
+    bool isInstrument() const override { ++polls; return instrument; }
+    QString routeName() const override { return instrument ? QStringLiteral("Line In") : QStringLiteral("Microphone"); }
 };
 
 // Stored lists, decoded exactly as the real store decodes its files.

@@ -117,22 +117,22 @@ void TestViewController::unclassifiedReadingLeavesTheDisplay()
 
 void TestViewController::routeNames_data()
 {
-    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("hasRoute");
+    QTest::addColumn<bool>("routeInstrument");
     QTest::addColumn<bool>("instrument");
-    QTest::addRow("built-in microphone") << "Built-In Microphone" << false;
-    QTest::addRow("any microphone suffix") << "USB Microphone" << false;
-    QTest::addRow("headset") << "Headset" << true;
-    QTest::addRow("line in") << "LineIn" << true;
-    QTest::addRow("microphone not at the end") << "Microphone Array In" << true;
-    QTest::addRow("no route") << "" << true;
+    QTest::addRow("microphone") << true << false << false;
+    QTest::addRow("instrument") << true << true << true;
+    QTest::addRow("no route: instrument") << false << false << true;
 }
 
 void TestViewController::routeNames()
 {
-    QFETCH(QString, route);
+    QFETCH(bool, hasRoute);
+    QFETCH(bool, routeInstrument);
     QFETCH(bool, instrument);
     Rig rig;
-    rig.route.name = route;
+    rig.route.instrument = routeInstrument;
+    rig.hasRoute = hasRoute;
     QELViewController& vc = rig.showing(standardGuitar());
     vc.runLoop();
     QCOMPARE(vc.flagIsInput(), instrument);
@@ -158,7 +158,7 @@ void TestViewController::firstTickSwitchesUnconditionally()
     vc.runLoop();
     vc.runLoop();
     QCOMPARE(rig.usage.named("Input_").size(), 1);  // later ticks switch only on change
-    rig.route.name = "Headset";
+    rig.route.instrument = true;
     vc.runLoop();
     vc.runLoop();
     QCOMPARE(rig.usage.named("Input_"), (QStringList{"Input_Mic", "Input_Plugin"}));
