@@ -2,6 +2,7 @@
 #include "BaseUtils.h"
 
 #include "AppHome.h"
+#include "CatalogueLog.h"
 #include "DefaultsStore.h"
 #include "PropertyList.h"
 #include "SelectionPreferences.h"
@@ -48,10 +49,10 @@ bool keepAside(const QString& path, const QString& what)
     for (int n = 1; QFile::exists(target); ++n)
         target = QStringLiteral("%1.%2-%3-%4").arg(path, what, stamp).arg(n);
     if (!QFile::rename(path, target)) {
-        qWarning().noquote() << QStringLiteral("Could not keep %1 aside as %2").arg(path, target);
+        qCWarning(lcCatalogue).noquote() << QStringLiteral("Could not keep %1 aside as %2").arg(path, target);
         return false;
     }
-    qWarning().noquote() << QStringLiteral("Kept %1 aside as %2").arg(path, target);
+    qCWarning(lcCatalogue).noquote() << QStringLiteral("Kept %1 aside as %2").arg(path, target);
     return true;
 }
 
@@ -133,7 +134,7 @@ void BaseUtils::seed(Store store, const QVariant& seedTable)
     }
     QString error;
     if (!PropertyList::write(path, seedTable, &error))
-        qWarning().noquote() << QStringLiteral("Could not seed %1: %2").arg(path, error);
+        qCWarning(lcCatalogue).noquote() << QStringLiteral("Could not seed %1: %2").arg(path, error);
 }
 
 QVariant BaseUtils::readStore(Store store)
@@ -182,14 +183,14 @@ void BaseUtils::saveCustomizeData(const QVariantMap& table)
 {
     QString error;
     if (!PropertyList::write(customizePath(), table, &error))
-        qWarning().noquote() << QStringLiteral("Could not save the custom tunings: %1").arg(error);
+        qCWarning(lcCatalogue).noquote() << QStringLiteral("Could not save the custom tunings: %1").arg(error);
 }
 
 void BaseUtils::saveFavoriteData(const QVariantMap& table)
 {
     QString error;
     if (!PropertyList::write(favoritePath(), table, &error))
-        qWarning().noquote() << QStringLiteral("Could not save the favourites: %1").arg(error);
+        qCWarning(lcCatalogue).noquote() << QStringLiteral("Could not save the favourites: %1").arg(error);
 }
 
 QVariantList BaseUtils::modes() const { return m_data.value(QStringLiteral("modes")).toList(); }

@@ -39,6 +39,7 @@ class TestTuningsCommand : public QObject
 private slots:
     void listsTheCatalogue();
     void keepsUserFilesWithoutPreferences();
+    void marksWhatItCannotUse();
     void arguments_data();
     void arguments();
 };
@@ -103,6 +104,46 @@ void TestTuningsCommand::keepsUserFilesWithoutPreferences()
     QCOMPARE(doc.value(QStringLiteral("stringCounts")).toArray().size(), 5);
 
     // Nothing was replaced or set aside.
+    QCOMPARE(QDir(home.filePath(QStringLiteral("Documents"))).entryList(QDir::Files).size(), 2);
+}
+
+void TestTuningsCommand::marksWhatItCannotUse()
+{
+    QTemporaryDir home;
+    QCOMPARE(tunings({QStringLiteral("--home"), home.path()}).exitCode, 0);
+    auto record = [](const QString& name, const QString& note) {
+        return QVariantMap{{QStringLiteral("name"), name},
+                           {QStringLiteral("desc"), QStringLiteral("E2 A2 D3 G3 ")},
+                           {QStringLiteral("strings"), QStringLiteral("4567")},
+                           {QStringLiteral("note"), note},
+                           {QStringLiteral("oct"), QStringLiteral("2233")},
+                           {QStringLiteral("stringbg"), QStringLiteral("1")}};
+    };
+    const QVariantList mine{record(QStringLiteral("Good Four"), QStringLiteral("EADG0000")),
+                            record(QStringLiteral("Sharp B"), QStringLiteral("EADB0001")),
+                            record(QString(1000000, QLatin1Char('x')), QStringLiteral("EADG0000"))};
+    auto fav = [](const QVariant& sec, const QVariant& row) {
+        return QVariantMap{{QStringLiteral("sec"), sec}, {QStringLiteral("row"), row}};
+    };
+    QVERIFY(PropertyList::write(home.filePath(QStringLiteral("Documents/mCusTuningTable.plist")),
+                                QVariantMap{{QStringLiteral("modes"), QVariantList{QStringLiteral("Mine")}},
+                                            {QStringLiteral("tunings"), QVariantList{QVariant(mine)}}}));
+    QVERIFY(PropertyList::write(home.filePath(QStringLiteral("Documents/mFavTuningTable.plist")),
+                                QVariantMap{{QStringLiteral("favorites"),
+                                             QVariantList{fav(QStringLiteral("0"), 0), fav(0, 0.5), fav(0, 0)}}}));
+
+    const Run run = tunings({QStringLiteral("--home"), home.path()});
+    QCOMPARE(run.exitCode, 0);
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.contains(QStringLiteral("Good Four")), run.out.constData());
+    QVERIFY(out.contains(QStringLiteral("Sharp B                          (not usable: string 3 is B sharp)")));
+    QVERIFY(out.contains(QStringLiteral("(not usable: \"name\" is longer than 256 characters)")));
+    QVERIFY(out.size() < 10000);  // the long name is cut for display
+    // Entries that are not whole numbers are ignored, not read as the first preset.
+    QCOMPARE(out.count(QStringLiteral("Standard (Guitar)")), 1);
+    QVERIFY(out.contains(QStringLiteral("(ignored: entry 0:")));
+    QVERIFY(out.contains(QStringLiteral("(ignored: entry 1:")));
+    // The user's file is kept as it is.
     QCOMPARE(QDir(home.filePath(QStringLiteral("Documents"))).entryList(QDir::Files).size(), 2);
 }
 
