@@ -14,8 +14,10 @@ FFTListener* FFTListener::sharedListener()
     static std::mutex lock;
     static FFTListener* shared = nullptr;
     std::lock_guard<std::mutex> guard(lock);
-    if (!shared)
+    if (!shared) {
         shared = new FFTListener;
+        shared->setPreciseReadings(true);
+    }
     return shared;
 }
 
@@ -81,7 +83,8 @@ bool FFTListener::setTuningMode(int32_t m)
 
 int FFTListener::captureCallback(const int16_t* samples, int frames)
 {
-    front_.capture(samples, frames, thread(), [this] { runTracker(); });
+    if (isReady())
+        front_.capture(samples, frames, thread(), [this] { runTracker(); });
     return 0;
 }
 
@@ -124,7 +127,7 @@ void FFTListener::getFFTMap()
 
 TrackerFrame FFTListener::frame(float* r, const float* S) const
 {
-    return {r, S, front_.spectrumReal(), front_.spectrumImag(), playing()};
+    return {r, S, front_.spectrumReal(), front_.spectrumImag(), playing(), front_.window()};
 }
 
 void FFTListener::publish(const TrackerResult& result)
@@ -140,7 +143,14 @@ void FFTListener::runTracker()
     const int32_t mode = tuningMode();
     if (mode < 0 || mode >= kTrackerCount)
         return;
-    publish(trackers_[mode]->track(frame(front_.autocorrelation(), front_.powerSpectrum())));
+    publish(trackerFor(mode).track(frame(front_.autocorrelation(), front_.powerSpectrum())));
+}
+
+PitchTracker& FFTListener::trackerFor(int32_t mode)
+{
+    if (mode == static_cast<int32_t>(TrackerMode::Tuner) && preciseReadings())
+        return precise_;
+    return *trackers_[mode];
 }
 
 void FFTListener::pitchTracking(float* r, const float* S)
@@ -164,7 +174,7 @@ void FFTListener::pitchTracking3(float* r, const float* S)
 void FFTListener::pitchTracking4(float* r, const float* S)
 {
     if (isReady())
-        publish(tuner_.track(frame(r, S)));
+        publish(trackerFor(static_cast<int32_t>(TrackerMode::Tuner)).track(frame(r, S)));
 }
 
 float FFTListener::lastPickedFREQ() const

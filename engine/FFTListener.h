@@ -8,6 +8,7 @@
 #include "FirstPeakTracker.h"
 #include "PitchFrontEnd.h"
 #include "PitchTracker.h"
+#include "PreciseTracker.h"
 #include "TunerTracker.h"
 #include "WideOctaveTracker.h"
 
@@ -33,7 +34,8 @@ public:
     static constexpr int32_t kMinThread = 0;
     static constexpr int32_t kMaxThread = 300;
 
-    // The process-wide listener (created on first use, never destroyed).
+    // The process-wide listener (created on first use, never destroyed), the application's:
+    // it starts with precise readings on.
     static FFTListener* sharedListener();
 
     // Allocates every buffer and makes the FFT plans, so the capture callback can run at once
@@ -47,8 +49,8 @@ public:
     // False when construction could not make a buffer or an FFT plan; error() then says which.
     // A listener that is not ready analyses nothing: its capture callback, analysis and
     // trackers do nothing, listen() starts no stream, and its buffer accessors return null.
-    bool isReady() const { return front_.isReady(); }
-    const std::string& error() const { return front_.error(); }
+    bool isReady() const { return front_.isReady() && precise_.isReady(); }
+    const std::string& error() const { return front_.isReady() ? precise_.error() : front_.error(); }
 
     // Where live audio comes from; set before listen(). Not owned: the backend must outlive
     // the listener, whose destructor stops a stream it started.
@@ -97,6 +99,16 @@ public:
     void pitchTracking3(float* r, const float* S);  // mode 2
     void pitchTracking4(float* r, const float* S);  // mode 3, the tuner's tracker
 
+    // Precise readings: mode 3 runs the precise tracker (the tuner tracker's estimate, found
+    // again and measured on a Hann-windowed spectrum of the same window) instead of the tuner
+    // tracker alone. Off for a listener made directly (the tuner tracker exactly as designed),
+    // on for the shared listener. The two keep separate histories; switching takes effect
+    // from the next analysis. Safe to call from any thread.
+    bool preciseReadings() const { return preciseReadings_.load(std::memory_order_relaxed); }
+    void setPreciseReadings(bool on) { preciseReadings_.store(on, std::memory_order_relaxed); }
+    // The precision stage, for tools that study its rules (not while audio runs).
+    PrecisionStage& precisionStage() { return precise_.stage(); }
+
     // Correction term of the spectral interpolation.
     static float tau(float x) { return TunerTracker::tau(x); }
     // Median of n values (the element at (n - 1) / 2 after sorting a copy); 0 for n <= 0.
@@ -127,18 +139,19 @@ public:
     void setPlayFreq(float f) { playFreq_.store(f, std::memory_order_relaxed); }
 
     // Audio-thread state, read by tests and tools between callbacks.
-    const int16_t* sampleBuffer() const { return front_.sampleBuffer(); }
-    const float* sampleBufferP() const { return front_.window(); }
+    const int16_t* sampleBuffer() const { return isReady() ? front_.sampleBuffer() : nullptr; }
+    const float* sampleBufferP() const { return isReady() ? front_.window() : nullptr; }
     // The spectrum's window holds the same samples as the autocorrelation's: one buffer.
-    const float* sampleBufferF() const { return front_.window(); }
+    const float* sampleBufferF() const { return sampleBufferP(); }
     int32_t sampleIndex() const { return front_.sampleIndex(); }
     void setSampleIndex(int32_t i) { front_.setSampleIndex(i); }
-    const float* displayData() const { return front_.autocorrelation(); }
-    const float* fftDisData() const { return front_.powerSpectrum(); }
-    const float* spectrumReal() const { return front_.spectrumReal(); }  // B: X_k / 8192, slot 0 = (X_0, X_4096)
-    const float* spectrumImag() const { return front_.spectrumImag(); }
-    const float* freqSeq() const { return tuner_.freqSeq(); }    // 15 raw estimates, newest first
-    const float* lFreqSeq() const { return tuner_.lFreqSeq(); }  // 9 first-median outputs, newest first
+    const float* displayData() const { return isReady() ? front_.autocorrelation() : nullptr; }
+    const float* fftDisData() const { return isReady() ? front_.powerSpectrum() : nullptr; }
+    const float* spectrumReal() const { return isReady() ? front_.spectrumReal() : nullptr; }  // B: X_k / 8192, slot 0 = (X_0, X_4096)
+    const float* spectrumImag() const { return isReady() ? front_.spectrumImag() : nullptr; }
+    // Mode 3's histories: the precise tracker's while precise readings are on.
+    const float* freqSeq() const { return preciseReadings() ? precise_.freqSeq() : tuner_.freqSeq(); }    // 15 raw estimates, newest first
+    const float* lFreqSeq() const { return preciseReadings() ? precise_.lFreqSeq() : tuner_.lFreqSeq(); }  // 9 first-median outputs, newest first
     // The latest estimate of mode 2's tracker while mode 2 is chosen, else of mode 0's.
     float lastPickedFREQ() const;
     // The design's textual result and peak spread are never filled in: always empty and 0.
@@ -169,13 +182,17 @@ private:
     FirstPeakTracker firstPeak_;              // mode 1
     WideOctaveTracker wideOctave_;            // mode 2
     TunerTracker tuner_;                      // mode 3
+    PreciseTracker precise_;                  // mode 3 with precise readings
     PitchTracker* const trackers_[kTrackerCount] = {&autocorrelation_, &firstPeak_, &wideOctave_, &tuner_};
+    // The tracker a mode runs now.
+    PitchTracker& trackerFor(int32_t mode);
 
     // Settings and outputs shared with the UI thread.
     std::atomic<int32_t> thread_{0};
     std::atomic<float> theFreq_{0.0f};
     std::atomic<float> mFreq_{0.0f};
     std::atomic<int32_t> tuningMode_{0};
+    std::atomic<bool> preciseReadings_{false};
 
     // Reference tone.
     std::atomic<bool> playing_{false};

@@ -15,13 +15,6 @@
 
 namespace {
 
-// FFTW's planner is not thread-safe; executing plans is.
-std::mutex& plannerLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 template <typename T>
 T* allocZeroed(size_t count)
 {
@@ -32,6 +25,12 @@ T* allocZeroed(size_t count)
 }
 
 } // namespace
+
+std::mutex& PitchFrontEnd::plannerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 PitchFrontEnd::PitchFrontEnd()
 {

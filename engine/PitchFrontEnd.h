@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class PitchFrontEnd {
@@ -22,6 +23,9 @@ public:
     ~PitchFrontEnd();
     PitchFrontEnd(const PitchFrontEnd&) = delete;
     PitchFrontEnd& operator=(const PitchFrontEnd&) = delete;
+
+    // FFTW's planner is not thread-safe (executing plans is): every plan is made under this.
+    static std::mutex& plannerLock();
 
     bool isReady() const { return error_.empty(); }
     const std::string& error() const { return error_; }  // empty when ready

@@ -29,6 +29,7 @@ struct TrackerFrame {
     const float* re;   // complex spectrum X_k / 8192, real parts; slot 0 holds X_0
     const float* im;   // imaginary parts; slot 0 holds X_4096
     bool playing;      // the reference tone sounds (its partials are in the input)
+    const float* samples;  // the analysed window itself, 8192 samples
 };
 
 // What a tracker publishes; an empty value leaves the published one as it is.

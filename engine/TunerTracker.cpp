@@ -53,6 +53,14 @@ float TunerTracker::mid_pred(const float* values, int n)
 
 TrackerResult TunerTracker::track(const TrackerFrame& frame)
 {
+    const std::optional<TunerEstimate> e = estimate(frame);
+    if (!e)
+        return {};
+    return filter(e->freq, e->agreeing);
+}
+
+std::optional<TunerEstimate> TunerTracker::estimate(const TrackerFrame& frame)
+{
     float* r = frame.r;
     const float* S = frame.S;
 
@@ -70,7 +78,7 @@ TrackerResult TunerTracker::track(const TrackerFrame& frame)
         }
     }
     if (a < 5)
-        return {};
+        return std::nullopt;
 
     // Octave candidates near 4a, 2a, a/2, a/4, a/8.
     int pos[5];
@@ -115,7 +123,7 @@ TrackerResult TunerTracker::track(const TrackerFrame& frame)
         sum += static_cast<float>(at) / static_cast<float>(k);
     }
     if (k == 0)
-        return {};
+        return std::nullopt;
     const float g = f * 44100.0f / (sum / static_cast<float>(k));
 
     // The bin to refine: the expected bin's peak, or the strongest bin when it is a plausible
@@ -167,8 +175,12 @@ TrackerResult TunerTracker::track(const TrackerFrame& frame)
         L = refined;
     }
     if (f * meanFreq == 0.0f)
-        return {};
+        return std::nullopt;
+    return TunerEstimate{L, k};
+}
 
+TrackerResult TunerTracker::filter(float L, int k)
+{
     // Median filters, then the stability test over the last k raw estimates.
     freqSeq_[0] = L;
     const float m = mid_pred(freqSeq_, 15);

@@ -118,8 +118,9 @@ TEST(RealTimePath, NoHeapAllocationAcrossThousandsOfCallbacks)
     listener->setThread(115);
     long callbacks = 0;
     counting = true;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 20; ++round) {
         listener->setTuningMode(round % 5);  // modes 0..3 and one that runs no tracker
+        listener->setPreciseReadings(round >= 10);  // mode 3 without, then with precise readings
         listener->setPlaying(round % 2 == 1);
         listener->setPlayFreq(220.0f);
         const std::vector<int16_t>* signals[] = {&loud, &silent};
@@ -135,9 +136,10 @@ TEST(RealTimePath, NoHeapAllocationAcrossThousandsOfCallbacks)
         ++callbacks;
     }
     counting = false;
-    EXPECT_GT(callbacks, 1500);
+    EXPECT_GT(callbacks, 2500);
     EXPECT_EQ(allocations.load(), 0) << "allocations over " << callbacks << " callbacks";
     EXPECT_GT(listener->theFreq(), 0.0f);  // the loud blocks were analysed
+    EXPECT_GT(listener->freqSeq()[1], 0.0f);  // and the precise tracker ran
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST(Trackers, EachModeRunsItsOwnTracker)
             listener.captureCallback(samples.data() + done, 1024);
             front.capture(samples.data() + done, 1024, 115, [&] {
                 const TrackerFrame frame{front.autocorrelation(), front.powerSpectrum(), front.spectrumReal(),
-                                         front.spectrumImag(), false};
+                                         front.spectrumImag(), false, front.window()};
                 if (const auto freq = tracker->track(frame).freq)
                     alone = *freq;
             });

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The precision stage.
+//
+// The fundamental is chosen by harmonic power: every candidate (the strongest peak divided by
+// 1..8, and the rough estimate with its neighbours an octave and a twelfth away) collects the
+// power of the spectral peaks at its harmonics. A lower candidate always collects at least
+// what a higher one it divides does; it wins only when the harmonics it adds carry a real
+// share of its power. So a strong second harmonic does not make an octave-high reading (the
+// odd harmonics vote for the fundamental), a missing fundamental is still found (the upper
+// harmonics vote for it), and a high note with no partials below it is not read a twelfth low.
+//
+// The frequency is then measured from the lowest harmonics, each peak interpolated with the
+// ratio rule that is exact for a Hann-windowed sinusoid, and combined by power. Only the
+// lowest three are used by default: the stiffness of real strings sharpens higher partials
+// by cents, which would pull the reading sharp of the fundamental.
+#include "PrecisionStage.h"
+#include "PitchFrontEnd.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+
+namespace {
+
+constexpr float kBinHz = 44100.0f / PrecisionStage::kWindow;
+constexpr float kNyquist = 22050.0f;
+constexpr int kMaxHarmonics = 96;  // bounds the cost of one candidate's harmonic sum
+constexpr int kMaxCandidates = 16;
+
+float* allocFloats(size_t count)
+{
+    // 64-byte aligned, size rounded up as aligned_alloc wants: FFTW's SIMD codelets apply.
+    const size_t bytes = (count * sizeof(float) + 63) / 64 * 64;
+    void* p = std::aligned_alloc(64, bytes);
+    if (p)
+        std::memset(p, 0, bytes);
+    return static_cast<float*>(p);
+}
+
+} // namespace
+
+PrecisionStage::PrecisionStage()
+{
+    hann_ = allocFloats(kWindow);
+    windowed_ = allocFloats(kWindow);
+    power_ = allocFloats(kBins);
+    spectrum_ = allocFloats(2 * kBins);
+    if (!hann_ || !windowed_ || !power_ || !spectrum_) {
+        error_ = "the precise tracker could not allocate its buffers";
+        release();
+        return;
+    }
+    for (int i = 0; i < kWindow; ++i)
+        hann_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kWindow));
+    {
+        std::lock_guard<std::mutex> guard(PitchFrontEnd::plannerLock());
+        plan_ = fftwf_plan_dft_r2c_1d(kWindow, windowed_, static_cast<fftwf_complex*>(spectrum_), FFTW_ESTIMATE);
+    }
+    if (!plan_) {
+        error_ = "the precise tracker could not make its FFT plans";
+        release();
+    }
+}
+
+PrecisionStage::~PrecisionStage() { release(); }
+
+void PrecisionStage::release()
+{
+    if (plan_) {
+        std::lock_guard<std::mutex> guard(PitchFrontEnd::plannerLock());
+        fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
+    }
+    plan_ = nullptr;
+    for (void* p : {static_cast<void*>(hann_), static_cast<void*>(windowed_), static_cast<void*>(power_), spectrum_})
+        std::free(p);
+    hann_ = windowed_ = power_ = nullptr;
+    spectrum_ = nullptr;
+}
+
+float PrecisionStage::peakFrequency(int k) const
+{
+    const float centre = power_[k];
+    if (!(centre > 0.0f) || k < 1 || k > kBins - 2)
+        return static_cast<float>(k) * kBinHz;
+    // For a Hann window the amplitude ratio a of the larger neighbour to the peak bin gives
+    // the offset (2a - 1) / (a + 1) towards that neighbour.
+    const bool up = power_[k + 1] > power_[k - 1];
+    const float a = std::sqrt((up ? power_[k + 1] : power_[k - 1]) / centre);
+    const float offset = (2.0f * a - 1.0f) / (a + 1.0f);
+    return (static_cast<float>(k) + (up ? offset : -offset)) * kBinHz;
+}
+
+int PrecisionStage::partialNear(float freq, float f0) const
+{
+    const float centre = freq / kBinHz;
+    // Wide enough for a slightly stretched partial, never reaching the neighbouring harmonic.
+    float half = 1.0f + rules_.tolerance * centre;
+    half = std::min(half, std::max(1.0f, 0.5f * f0 / kBinHz));
+    const int from = std::max(1, static_cast<int>(std::lround(centre - half)));
+    const int to = std::min(kBins - 2, static_cast<int>(std::lround(centre + half)));
+    int best = -1;
+    for (int k = from; k <= to; ++k) {
+        if (best < 0 || power_[k] > power_[best])
+            best = k;
+    }
+    if (best < 0 || !(power_[best] > floorPower_))
+        return -1;
+    if (power_[best] < power_[best - 1] || power_[best] < power_[best + 1])
+        return -1;  // the slope of a peak outside the tolerance
+    return best;
+}
+
+float PrecisionStage::harmonicPower(float f0, float ceiling) const
+{
+    float sum = 0.0f;
+    for (int h = 1; h <= kMaxHarmonics && h * f0 <= ceiling; ++h) {
+        const int k = partialNear(h * f0, f0);
+        if (k >= 0)
+            sum += power_[k];
+    }
+    return sum;
+}
+
+float PrecisionStage::refine(const float* samples, float hint)
+{
+    if (!isReady() || !samples)
+        return 0.0f;
+    for (int i = 0; i < kWindow; ++i)
+        windowed_[i] = samples[i] * hann_[i];
+    fftwf_execute(static_cast<fftwf_plan>(plan_));
+    const float* c = static_cast<const float*>(spectrum_);
+    for (int k = 0; k < kBins; ++k)
+        power_[k] = c[2 * k] * c[2 * k] + c[2 * k + 1] * c[2 * k + 1];
+
+    // The strongest peak at or above the lowest fundamental.
+    const int lowestBin = std::max(2, static_cast<int>(kLowest / kBinHz) - 1);
+    int strongest = lowestBin;
+    for (int k = lowestBin + 1; k < kBins - 1; ++k) {
+        if (power_[k] > power_[strongest])
+            strongest = k;
+    }
+    if (!(power_[strongest] > 0.0f) || !std::isfinite(power_[strongest]))
+        return 0.0f;
+    floorPower_ = power_[strongest] * rules_.floor;
+    const float peak = peakFrequency(strongest);
+    if (!std::isfinite(hint) || hint < 0.0f)
+        hint = 0.0f;
+
+    float candidates[kMaxCandidates];
+    int count = 0;
+    const auto add = [&](float f) {
+        if (f >= kLowest && f <= kHighest && count < kMaxCandidates)
+            candidates[count++] = f;
+    };
+    for (int d = 1; d <= 8; ++d)
+        add(peak / static_cast<float>(d));
+    if (hint > 0.0f) {
+        for (const float m : {1.0f, 2.0f, 3.0f, 0.5f, 1.0f / 3.0f})
+            add(hint * m);
+    }
+    if (count == 0)
+        return 0.0f;
+
+    // Every candidate's harmonics are summed up to the same frequency, so they compare fairly.
+    const float ceiling = std::min(kNyquist, 12.0f * std::max(peak, hint));
+    float powers[kMaxCandidates];
+    float most = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        powers[i] = harmonicPower(candidates[i], ceiling);
+        most = std::max(most, powers[i]);
+    }
+    if (!(most > 0.0f))
+        return 0.0f;
+    // The highest candidate that the lower ones do not beat by their added harmonics.
+    float f0 = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        if (powers[i] >= (1.0f - rules_.addedShare) * most && candidates[i] > f0)
+            f0 = candidates[i];
+    }
+
+    // Measure: the lowest harmonics found, each divided by its number, weighted by power.
+    double weighted = 0.0;
+    double weights = 0.0;
+    for (int h = 1; h <= kMaxHarmonics && h * f0 < kNyquist; ++h) {
+        if (h > rules_.measured && weights > 0.0)
+            break;
+        const int k = partialNear(h * f0, f0);
+        if (k < 0)
+            continue;
+        weighted += static_cast<double>(power_[k]) * peakFrequency(k) / h;
+        weights += power_[k];
+    }
+    if (!(weights > 0.0))
+        return 0.0f;
+    return static_cast<float>(weighted / weights);
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The precision stage of the tuner's precise tracker: finds the fundamental among the harmonic
+// peaks of a Hann-windowed spectrum of the analysis window and measures it to a fraction of a
+// cent. Its buffers and FFT plan are made at construction; refine() allocates nothing.
+#pragma once
+
+#include <string>
+
+class PrecisionStage {
+public:
+    static constexpr int kWindow = 8192;
+    static constexpr int kBins = kWindow / 2 + 1;
+    static constexpr float kLowest = 25.0f;    // Hz: below A0 with room for a flat string
+    static constexpr float kHighest = 4500.0f; // Hz: above C8 with room for a sharp one
+
+    // How the fundamental is chosen. The defaults are the ones the accuracy figures were made
+    // with; the benchmark moves them to show how the figures depend on them.
+    struct Rules {
+        // A lower candidate replaces a higher one when the harmonics it adds (those that are
+        // not harmonics of the higher one) carry at least this share of its harmonic power.
+        float addedShare = 0.05f;
+        // Spectral peaks weaker than this fraction of the strongest are not harmonics.
+        float floor = 1e-6f;
+        // How far (relative) a partial may sit from h × f0 and still count as harmonic h.
+        float tolerance = 0.01f;
+        // Harmonics whose interpolated frequencies measure the fundamental (1..this).
+        int measured = 3;
+    };
+
+    PrecisionStage();
+    ~PrecisionStage();
+    PrecisionStage(const PrecisionStage&) = delete;
+    PrecisionStage& operator=(const PrecisionStage&) = delete;
+
+    bool isReady() const { return error_.empty(); }
+    const std::string& error() const { return error_; }  // empty when ready
+
+    void setRules(const Rules& rules) { rules_ = rules; }
+    const Rules& rules() const { return rules_; }
+
+    // The fundamental of the window (kWindow samples) in Hz, or 0 when it shows no harmonic
+    // peak between kLowest and kHighest. hint is a rough estimate (0 for none) that joins the
+    // spectrum's own candidates. Real-time safe.
+    float refine(const float* samples, float hint);
+
+    // The Hann-windowed power spectrum of the last refine(), kBins values.
+    const float* power() const { return power_; }
+
+private:
+    // Power of harmonic partials of f0 up to `ceiling` Hz.
+    float harmonicPower(float f0, float ceiling) const;
+    // The strongest bin within the tolerance of freq that is a peak above the floor, or -1.
+    int partialNear(float freq, float f0) const;
+    // Interpolated frequency of the peak at bin k (exact for one Hann-windowed sinusoid).
+    float peakFrequency(int k) const;
+    void release();
+
+    Rules rules_;
+    std::string error_;
+    float* hann_ = nullptr;      // kWindow
+    float* windowed_ = nullptr;  // kWindow
+    float* power_ = nullptr;     // kBins
+    void* spectrum_ = nullptr;   // kBins complex
+    void* plan_ = nullptr;
+    float floorPower_ = 0.0f;
+};
