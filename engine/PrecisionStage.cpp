@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The precision stage.
 //
-// The fundamental is chosen by harmonic power: every candidate (the strongest peak divided by
-// 1..8, and the rough estimate with its neighbours an octave and a twelfth away) collects the
-// power of the spectral peaks at its harmonics. A lower candidate always collects at least
-// what a higher one it divides does; it wins only when the harmonics it adds carry a real
-// share of its power. So a strong second harmonic does not make an octave-high reading (the
+// The fundamental is chosen by harmonic amplitude: every candidate (the strongest peak divided
+// by 1..8, and the rough estimate with its neighbours an octave and a twelfth away) collects the
+// amplitudes of the spectral peaks at its harmonics, counting only peaks that stand clear of
+// both the noise and the strongest partial's leakage. A lower candidate always collects at
+// least what a higher one it divides does; it wins only when the harmonics it adds carry a
+// real share of its sum. Amplitudes rather than powers: a low string whose second harmonic
+// towers 12 dB over every other partial still shows its odd harmonics plainly. So a strong second harmonic does not make an octave-high reading (the
 // odd harmonics vote for the fundamental), a missing fundamental is still found (the upper
 // harmonics vote for it), and a high note with no partials below it is not read a twelfth low.
 //
@@ -49,8 +51,9 @@ PrecisionStage::PrecisionStage()
     hann_ = allocFloats(kWindow);
     windowed_ = allocFloats(kWindow);
     power_ = allocFloats(kBins);
+    scratch_ = allocFloats(kBins / 4 + 1);
     spectrum_ = allocFloats(2 * kBins);
-    if (!hann_ || !windowed_ || !power_ || !spectrum_) {
+    if (!hann_ || !windowed_ || !power_ || !scratch_ || !spectrum_) {
         error_ = "the precise tracker could not allocate its buffers";
         release();
         return;
@@ -76,9 +79,10 @@ void PrecisionStage::release()
         fftwf_destroy_plan(static_cast<fftwf_plan>(plan_));
     }
     plan_ = nullptr;
-    for (void* p : {static_cast<void*>(hann_), static_cast<void*>(windowed_), static_cast<void*>(power_), spectrum_})
+    for (void* p : {static_cast<void*>(hann_), static_cast<void*>(windowed_), static_cast<void*>(power_),
+                    static_cast<void*>(scratch_), spectrum_})
         std::free(p);
-    hann_ = windowed_ = power_ = nullptr;
+    hann_ = windowed_ = power_ = scratch_ = nullptr;
     spectrum_ = nullptr;
 }
 
@@ -112,18 +116,32 @@ int PrecisionStage::partialNear(float freq, float f0) const
         return -1;
     if (power_[best] < power_[best - 1] || power_[best] < power_[best + 1])
         return -1;  // the slope of a peak outside the tolerance
+    // A partial is a sinusoid: its peak has the window's main-lobe shape, at least 6 dB down
+    // two bins away. Noise and the smear of an attack have flatter local maxima.
+    if ((best >= 2 && power_[best - 2] * 4.0f > power_[best]) ||
+        (best + 2 < kBins && power_[best + 2] * 4.0f > power_[best]))
+        return -1;
     return best;
 }
 
-float PrecisionStage::harmonicPower(float f0, float ceiling) const
+float PrecisionStage::harmonicAmplitude(float f0, float ceiling) const
 {
     float sum = 0.0f;
     for (int h = 1; h <= kMaxHarmonics && h * f0 <= ceiling; ++h) {
         const int k = partialNear(h * f0, f0);
         if (k >= 0)
-            sum += power_[k];
+            sum += std::sqrt(power_[k]);
     }
     return sum;
+}
+
+float PrecisionStage::noisePower()
+{
+    int n = 0;
+    for (int k = 0; k < kBins; k += 4)
+        scratch_[n++] = power_[k];
+    std::nth_element(scratch_, scratch_ + n / 2, scratch_ + n);
+    return scratch_[n / 2];
 }
 
 float PrecisionStage::refine(const float* samples, float hint)
@@ -146,7 +164,7 @@ float PrecisionStage::refine(const float* samples, float hint)
     }
     if (!(power_[strongest] > 0.0f) || !std::isfinite(power_[strongest]))
         return 0.0f;
-    floorPower_ = power_[strongest] * rules_.floor;
+    floorPower_ = std::max(power_[strongest] * rules_.floor, noisePower() * rules_.noiseMargin);
     const float peak = peakFrequency(strongest);
     if (!std::isfinite(hint) || hint < 0.0f)
         hint = 0.0f;
@@ -168,22 +186,23 @@ float PrecisionStage::refine(const float* samples, float hint)
 
     // Every candidate's harmonics are summed up to the same frequency, so they compare fairly.
     const float ceiling = std::min(kNyquist, 12.0f * std::max(peak, hint));
-    float powers[kMaxCandidates];
+    float sums[kMaxCandidates];
     float most = 0.0f;
     for (int i = 0; i < count; ++i) {
-        powers[i] = harmonicPower(candidates[i], ceiling);
-        most = std::max(most, powers[i]);
+        sums[i] = harmonicAmplitude(candidates[i], ceiling);
+        most = std::max(most, sums[i]);
     }
     if (!(most > 0.0f))
         return 0.0f;
     // The highest candidate that the lower ones do not beat by their added harmonics.
     float f0 = 0.0f;
     for (int i = 0; i < count; ++i) {
-        if (powers[i] >= (1.0f - rules_.addedShare) * most && candidates[i] > f0)
+        if (sums[i] >= (1.0f - rules_.addedShare) * most && candidates[i] > f0)
             f0 = candidates[i];
     }
 
-    // Measure: the lowest harmonics found, each divided by its number, weighted by power.
+    // Measure: the least-squares fundamental of the lowest harmonics found, each weighted by
+    // its power (errors in Hz count alike on every harmonic).
     double weighted = 0.0;
     double weights = 0.0;
     for (int h = 1; h <= kMaxHarmonics && h * f0 < kNyquist; ++h) {
@@ -192,8 +211,8 @@ float PrecisionStage::refine(const float* samples, float hint)
         const int k = partialNear(h * f0, f0);
         if (k < 0)
             continue;
-        weighted += static_cast<double>(power_[k]) * peakFrequency(k) / h;
-        weights += power_[k];
+        weighted += static_cast<double>(power_[k]) * h * peakFrequency(k);
+        weights += static_cast<double>(power_[k]) * h * h;
     }
     if (!(weights > 0.0))
         return 0.0f;

@@ -17,10 +17,13 @@ public:
     // with; the benchmark moves them to show how the figures depend on them.
     struct Rules {
         // A lower candidate replaces a higher one when the harmonics it adds (those that are
-        // not harmonics of the higher one) carry at least this share of its harmonic power.
-        float addedShare = 0.05f;
-        // Spectral peaks weaker than this fraction of the strongest are not harmonics.
+        // not harmonics of the higher one) carry at least this share of its summed harmonic
+        // amplitudes.
+        float addedShare = 0.1f;
+        // Spectral peaks weaker than this fraction of the strongest (in power) are not harmonics,
         float floor = 1e-6f;
+        // nor are those less than this many times the spectrum's median power (its noise).
+        float noiseMargin = 10.0f;
         // How far (relative) a partial may sit from h × f0 and still count as harmonic h.
         float tolerance = 0.01f;
         // Harmonics whose interpolated frequencies measure the fundamental (1..this).
@@ -47,8 +50,10 @@ public:
     const float* power() const { return power_; }
 
 private:
-    // Power of harmonic partials of f0 up to `ceiling` Hz.
-    float harmonicPower(float f0, float ceiling) const;
+    // Summed amplitudes of the harmonic partials of f0 up to `ceiling` Hz.
+    float harmonicAmplitude(float f0, float ceiling) const;
+    // Median power of every fourth bin: the noise under the partials.
+    float noisePower();
     // The strongest bin within the tolerance of freq that is a peak above the floor, or -1.
     int partialNear(float freq, float f0) const;
     // Interpolated frequency of the peak at bin k (exact for one Hann-windowed sinusoid).
@@ -60,6 +65,7 @@ private:
     float* hann_ = nullptr;      // kWindow
     float* windowed_ = nullptr;  // kWindow
     float* power_ = nullptr;     // kBins
+    float* scratch_ = nullptr;   // kBins / 4 + 1, for the noise estimate
     void* spectrum_ = nullptr;   // kBins complex
     void* plan_ = nullptr;
     float floorPower_ = 0.0f;

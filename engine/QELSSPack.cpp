@@ -33,6 +33,16 @@ const NoteTable& noteTable()
 
 } // namespace
 
+TuningResult QELSSPack::getTuningResult(float freq, float a4)
+{
+    if (!std::isfinite(a4))
+        a4 = kDefaultA4;
+    a4 = a4 < kMinA4 ? kMinA4 : (a4 > kMaxA4 ? kMaxA4 : a4);
+    if (a4 == kDefaultA4)
+        return getTuningResult(freq);
+    return getTuningResult(static_cast<float>(static_cast<double>(freq) * kDefaultA4 / a4));
+}
+
 float QELSSPack::noteTableValue(int row, int column)
 {
     if (row < 0 || row >= kRows || column < 0 || column >= 6)

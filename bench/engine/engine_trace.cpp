@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what the listener computes for every block of an audio file, exactly, so two builds of
 // the engine can be compared byte for byte (bench/engine/fidelity-check.sh):
-//   engine_trace FILE MODE THRESHOLD [--playing]
+//   engine_trace FILE MODE THRESHOLD [--playing] [--precise]
 // One line per 1024-sample block: block number, level, theFreq and mFreq as hexadecimal floats,
 // and a hash of the power spectrum and of the autocorrelation as the tracker left it.
 #include "AudioFileReader.h"
@@ -32,7 +32,7 @@ uint64_t hashFloats(const float* values, int count)
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s FILE MODE THRESHOLD [--playing]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FILE MODE THRESHOLD [--playing] [--precise]\n", argv[0]);
         return 1;
     }
     MonoAudio audio;
@@ -44,9 +44,13 @@ int main(int argc, char** argv)
     auto listener = std::make_unique<FFTListener>();
     listener->setTuningMode(std::atoi(argv[2]));
     listener->setThread(std::atoi(argv[3]));
-    if (argc > 4 && std::strcmp(argv[4], "--playing") == 0) {
-        listener->setPlayFreq(220.0f);
-        listener->setPlaying(true);  // mode 3 then takes the first strong peak
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--playing") == 0) {
+            listener->setPlayFreq(220.0f);
+            listener->setPlaying(true);  // mode 3 then takes the first strong peak
+        } else if (std::strcmp(argv[i], "--precise") == 0) {
+            listener->setPreciseReadings(true);
+        }
     }
 
     int16_t block[FFTListener::kBlock];

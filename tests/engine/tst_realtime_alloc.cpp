@@ -118,7 +118,7 @@ TEST(RealTimePath, NoHeapAllocationAcrossThousandsOfCallbacks)
     listener->setThread(115);
     long callbacks = 0;
     counting = true;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 21; ++round) {  // ends on mode 0, which publishes every estimate
         listener->setTuningMode(round % 5);  // modes 0..3 and one that runs no tracker
         listener->setPreciseReadings(round >= 10);  // mode 3 without, then with precise readings
         listener->setPlaying(round % 2 == 1);

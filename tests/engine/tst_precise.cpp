@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The precise readings of the tuner's mode: each failure class of the tuner tracker alone (an
+// octave high on a strong second harmonic, a twelfth low on high notes, the whole-lag bias of
+// low notes, no reading for a weak fundamental) as a synthetic tone, read by both trackers.
+// The tuner tracker's readings are kept as they are documented; the precise ones must name the
+// right note within a fraction of a cent.
+#include "FFTListener.h"
+#include "QELSSPack.h"
+#include "ReadingFormat.h"
+#include "Tones.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* name;
+    double f0;
+    std::vector<double> amplitudes;  // harmonics 1, 2, ...
+    double decay;                    // per second; 0 for a steady tone
+    const char* note;                // what the precise tracker must name
+    double toleranceCents;           // of the precise reading from f0
+    const char* classicNote;         // what the tuner tracker alone names ("" for no pitch)
+};
+
+float readFinal(const std::vector<int16_t>& samples, bool precise)
+{
+    auto listener = std::make_unique<FFTListener>();
+    listener->setThread(115);
+    listener->setTuningMode(TrackerMode::Tuner);
+    listener->setPreciseReadings(precise);
+    tones::feed(*listener, samples);
+    return listener->theFreq();
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> table = {
+        // A strong second harmonic on a low E: the tuner tracker takes the octave.
+        {"E2 strong second", 82.4069, {2000, 6000, 1500, 1000}, 0.0, "E2", 0.2, "E2"},
+        {"E2 plucked, strong second", 82.4069, {2500, 7000, 3000, 1500, 800}, 1.5, "E2", 0.5, "E2"},
+        // Odd harmonics 18 dB under the second, as on a recorded low string.
+        {"E2 weak odd harmonics", 82.4069, {700, 6000, 700, 2000, 500}, 0.0, "E2", 0.2, "E3"},
+        // No fundamental at all: the upper harmonics name it.
+        {"A1 missing fundamental", 55.0, {0, 5000, 4000, 3000, 2000}, 0.0, "A1", 0.2, "A1"},
+        {"E1 missing fundamental", 41.2034, {0, 6000, 5000, 3000}, 0.0, "E1", 0.2, "E1"},
+        // Plucked tones with decay, low and middle.
+        {"B0 plucked", 30.8677, {6000, 4000, 3000, 2000, 1000}, 1.0, "B0", 0.5, "B0"},
+        {"D2 plucked", 73.4162, {6000, 3000, 2000, 1500, 1200}, 2.0, "D2", 0.5, "D2"},
+        {"G3 plucked", 195.998, {6000, 3000, 2000, 1500, 1200}, 3.0, "G3", 0.5, "G3"},
+        // High notes with strong partials below the fundamental's octave: read low or high.
+        {"E7 sine", 2637.02, {8000}, 0.0, "E7", 0.2, "A5"},
+        {"C7 strong second", 2093.0, {3000, 6000}, 0.0, "C7", 0.2, ""},
+        // Pure sines across the range: the whole-lag bias below 150 Hz.
+        {"B0 sine", 30.8677, {8000}, 0.0, "B0", 0.2, "A4"},
+        {"E1 sine", 41.2034, {8000}, 0.0, "E1", 0.2, ""},
+        {"A1 sine", 55.0, {8000}, 0.0, "A1", 0.2, "A1"},
+        {"E2 sine", 82.4069, {8000}, 0.0, "E2", 0.2, "E2"},
+        {"A4 sine", 440.0, {8000}, 0.0, "A4", 0.2, "A4"},
+        {"C6 sine", 1046.5, {8000}, 0.0, "C6", 0.2, "C6"},
+        {"B7 sine", 3951.07, {8000}, 0.0, "B7", 0.2, "E5"},
+    };
+    return table;
+}
+
+TEST(PreciseReadings, EachFailureClassNamesTheRightNote)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const auto samples = tones::harmonic(c.f0, c.amplitudes, 1.5, c.decay);
+        const float precise = readFinal(samples, true);
+        ASSERT_GT(precise, 0.0f);
+        EXPECT_EQ(noteName(QELSSPack::getTuningResult(precise)), c.note);
+        EXPECT_NEAR(tones::cents(precise, c.f0), 0.0, c.toleranceCents);
+        const float classic = readFinal(samples, false);
+        EXPECT_EQ(noteName(QELSSPack::getTuningResult(classic)), c.classicNote) << classic << " Hz";
+    }
+}
+
+} // namespace
