@@ -15,7 +15,7 @@ public:
     explicit ListenerPitchSource(FFTListener& listener) : m_listener(listener) {}
     float theFreq() const override;
     void setThread(int threshold) override;
-    void setTuningMode(int mode) override;
+    void setTuningMode(TrackerMode mode) override;
 
 private:
     FFTListener& m_listener;

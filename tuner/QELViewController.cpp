@@ -90,7 +90,7 @@ void QELViewController::initControls()
     // Reference sounds already play on the default output (the loudspeaker), so there is no
     // route to override here; only the tracker mode is set.
     if (m_services.pitch)
-        m_services.pitch->setTuningMode(kTunerTrackerMode);
+        m_services.pitch->setTuningMode(TrackerMode::Tuner);
 }
 
 void QELViewController::loadPref()
@@ -236,13 +236,4 @@ void QELViewController::setupScaleRate()
         m_contentScale = scale;
         emit isPadChanged();
     }
-}
-
-QList<QObject*> QELViewController::stringWidgetObjects() const
-{
-    QList<QObject*> out;
-    out.reserve(stringWidgets().size());
-    for (QELStringLabel* label : stringWidgets())
-        out.append(label);
-    return out;
 }

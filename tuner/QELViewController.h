@@ -49,10 +49,8 @@ class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_PROPERTY(QString modeTextureImage READ modeTextureImage NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningName READ tuningName NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningTitle READ tuningTitle NOTIFY tuningChanged FINAL)
-    // The string widgets as a model (role "widget"); stringWidgets is the same list as an
-    // array, kept while the view still binds to it.
+    // The string widgets as a model (role "widget").
     Q_PROPERTY(StringRow* stringRow READ stringRow CONSTANT FINAL)
-    Q_PROPERTY(QList<QObject*> stringWidgets READ stringWidgetObjects NOTIFY tuningChanged FINAL)
     Q_PROPERTY(int currentTab READ currentTab NOTIFY tuningChanged FINAL)
     Q_PROPERTY(bool isPad READ isPad WRITE setIsPad NOTIFY isPadChanged FINAL)
     Q_PROPERTY(qreal contentScale READ contentScale NOTIFY isPadChanged FINAL)
@@ -79,9 +77,6 @@ public:
         // True when the screen is a hi-dpi tablet (content scale 4 instead of 2).
         bool highDensityScreen = false;
     };
-
-    // The listener's tracker for the tuner screen (its stored mode number).
-    static constexpr int kTunerTrackerMode = 3;
 
     explicit QELViewController(const Services& services, QObject* parent = nullptr);
     ~QELViewController() override;
@@ -148,7 +143,6 @@ public:
 
     StringRow* stringRow() const { return m_stringRow; }
     const QList<QELStringLabel*>& stringWidgets() const { return m_stringRow->widgets(); }
-    QList<QObject*> stringWidgetObjects() const;
     QELStringLabel* viewWithTag(int tag) const { return m_stringRow->viewWithTag(tag); }
     QELStrInteractView* viewStrings() const { return m_viewStrings; }
     QELMetarView* viewInputMeter() const { return m_viewInputMeter; }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "PitchTracker.h"
 #include "TuningCatalogue.h"
 #include "TuningSelection.h"
 
@@ -21,8 +22,9 @@ class PitchSource {
 public:
     virtual ~PitchSource() = default;
     virtual float theFreq() const = 0;           // Hz, 0 = no stable pitch
-    virtual void setThread(int threshold) = 0;   // silence threshold of the gate
-    virtual void setTuningMode(int mode) = 0;    // tracker selection
+    // The silence threshold of the gate; the listener keeps its threshold for one out of range.
+    virtual void setThread(int threshold) = 0;
+    virtual void setTuningMode(TrackerMode mode) = 0;  // tracker selection
 };
 
 // The current audio route: an instrument (a lead in a line or headset input) or a

@@ -13,7 +13,7 @@ struct FakePitch : PitchSource {
     QList<int> thresholds;  // every setThread() call
     float theFreq() const override { return freq; }
     void setThread(int t) override { threshold = t; thresholds.append(t); }
-    void setTuningMode(int m) override { mode = m; }
+    void setTuningMode(TrackerMode m) override { mode = int(m); }
 };
 
 struct FakeRoute : InputRoute {

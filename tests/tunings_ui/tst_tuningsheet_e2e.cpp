@@ -32,7 +32,7 @@ namespace {
 struct SilentPitch : PitchSource {
     float theFreq() const override { return 0.0f; }
     void setThread(int) override {}
-    void setTuningMode(int) override {}
+    void setTuningMode(TrackerMode) override {}
 };
 
 struct MicRoute : InputRoute {
