@@ -48,7 +48,7 @@ float* allocFloats(size_t count)
 
 PrecisionStage::PrecisionStage()
 {
-    hann_ = allocFloats(kWindow);
+    hann_ = allocFloats(kWindow + 7168 + 6144 + 5120 + 4096);
     windowed_ = allocFloats(kWindow);
     power_ = allocFloats(kBins);
     scratch_ = allocFloats(kBins / 4 + 1);
@@ -58,8 +58,12 @@ PrecisionStage::PrecisionStage()
         release();
         return;
     }
-    for (int i = 0; i < kWindow; ++i)
-        hann_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kWindow));
+    float* table = hann_;
+    for (int span = kWindow; span >= kWindow - (kSpans - 1) * kSpanBlock; span -= kSpanBlock) {
+        for (int i = 0; i < span; ++i)
+            table[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / span));
+        table += span;
+    }
     {
         std::lock_guard<std::mutex> guard(PitchFrontEnd::plannerLock());
         plan_ = fftwf_plan_dft_r2c_1d(kWindow, windowed_, static_cast<fftwf_complex*>(spectrum_), FFTW_ESTIMATE);
@@ -86,11 +90,45 @@ void PrecisionStage::release()
     spectrum_ = nullptr;
 }
 
+void PrecisionStage::applyWindow(const float* samples)
+{
+    // The sound starts with the first block that reaches 1 % of the loudest block's energy.
+    double energy[kWindow / kSpanBlock];
+    double loudest = 0.0;
+    for (int b = 0; b < kWindow / kSpanBlock; ++b) {
+        double e = 0.0;
+        for (int i = b * kSpanBlock; i < (b + 1) * kSpanBlock; ++i)
+            e += static_cast<double>(samples[i]) * samples[i];
+        energy[b] = e;
+        loudest = std::max(loudest, e);
+    }
+    int quiet = 0;
+    while (quiet < kSpans - 1 && energy[quiet] < 0.01 * loudest)
+        ++quiet;
+    span_ = kWindow - quiet * kSpanBlock;
+    lobe_ = static_cast<int>(std::lround(2.0 * kWindow / span_));
+    const float* table = hann_;
+    for (int span = kWindow; span > span_; span -= kSpanBlock)
+        table += span;
+    const int start = kWindow - span_;
+    std::memset(windowed_, 0, static_cast<size_t>(start) * sizeof(float));
+    for (int i = 0; i < span_; ++i)
+        windowed_[start + i] = samples[start + i] * table[i];
+}
+
 float PrecisionStage::peakFrequency(int k) const
 {
     const float centre = power_[k];
     if (!(centre > 0.0f) || k < 1 || k > kBins - 2)
         return static_cast<float>(k) * kBinHz;
+    if (span_ != kWindow) {
+        if (!(power_[k - 1] > 0.0f) || !(power_[k + 1] > 0.0f))
+            return static_cast<float>(k) * kBinHz;
+        const float a = std::log(power_[k - 1]), b = std::log(centre), c = std::log(power_[k + 1]);
+        const float denominator = a - 2.0f * b + c;
+        const float offset = denominator < 0.0f ? 0.5f * (a - c) / denominator : 0.0f;
+        return (static_cast<float>(k) + offset) * kBinHz;
+    }
     // For a Hann window the amplitude ratio a of the larger neighbour to the peak bin gives
     // the offset (2a - 1) / (a + 1) towards that neighbour.
     const bool up = power_[k + 1] > power_[k - 1];
@@ -116,10 +154,10 @@ int PrecisionStage::partialNear(float freq, float f0) const
         return -1;
     if (power_[best] < power_[best - 1] || power_[best] < power_[best + 1])
         return -1;  // the slope of a peak outside the tolerance
-    // A partial is a sinusoid: its peak has the window's main-lobe shape, at least 6 dB down
-    // two bins away. Noise and the smear of an attack have flatter local maxima.
-    if ((best >= 2 && power_[best - 2] * 4.0f > power_[best]) ||
-        (best + 2 < kBins && power_[best + 2] * 4.0f > power_[best]))
+    // A partial is a sinusoid: its peak has the window's main-lobe shape, at least 10 dB down (14 dB for a steady one)
+    // two bins (of the unpadded window) away. Noise and the smear of an attack have flatter local maxima.
+    if ((best >= lobe_ && power_[best - lobe_] * 10.0f > power_[best]) ||
+        (best + lobe_ < kBins && power_[best + lobe_] * 10.0f > power_[best]))
         return -1;
     return best;
 }
@@ -148,8 +186,7 @@ float PrecisionStage::refine(const float* samples, float hint)
 {
     if (!isReady() || !samples)
         return 0.0f;
-    for (int i = 0; i < kWindow; ++i)
-        windowed_[i] = samples[i] * hann_[i];
+    applyWindow(samples);
     fftwf_execute(static_cast<fftwf_plan>(plan_));
     const float* c = static_cast<const float*>(spectrum_);
     for (int k = 0; k < kBins; ++k)

@@ -54,15 +54,24 @@ private:
     float harmonicAmplitude(float f0, float ceiling) const;
     // Median power of every fourth bin: the noise under the partials.
     float noisePower();
+    // Windows the part of samples that holds sound into windowed_ (zeros before it).
+    void applyWindow(const float* samples);
     // The strongest bin within the tolerance of freq that is a peak above the floor, or -1.
     int partialNear(float freq, float f0) const;
-    // Interpolated frequency of the peak at bin k (exact for one Hann-windowed sinusoid).
+    // Interpolated frequency of the peak at bin k (exact for one sinusoid under the full
+    // window; a log-parabola on the shorter, zero-padded ones).
     float peakFrequency(int k) const;
     void release();
 
     Rules rules_;
     std::string error_;
-    float* hann_ = nullptr;      // kWindow
+    // Hann windows over the last 8, 7, 6, 5 and 4 blocks of the window, one after the other:
+    // at an attack only the part that holds the new note is analysed.
+    static constexpr int kSpans = 5;
+    static constexpr int kSpanBlock = 1024;
+    float* hann_ = nullptr;      // kWindow + 7168 + 6144 + 5120 + 4096
+    int span_ = kWindow;         // samples analysed by the last refine()
+    int lobe_ = 2;               // bins from a partial's peak to where its lobe has fallen 6 dB
     float* windowed_ = nullptr;  // kWindow
     float* power_ = nullptr;     // kBins
     float* scratch_ = nullptr;   // kBins / 4 + 1, for the noise estimate
