@@ -150,6 +150,72 @@ TEST(Classifier, EveryNoteOfTheTableIsFoundInItsOctave)
     }
 }
 
+TEST(Classifier, ReferencePitchMovesEveryNote)
+{
+    struct Row {
+        const char* what;
+        float a4;
+        double freq;
+        const char* name;
+        double cents;  // kAny: not checked
+    };
+    const double semitone = std::pow(2.0, 1.0 / 12.0);
+    const Row rows[] = {
+        {"A4 at 430", 430.0f, 430.0, "A4", 0.0},
+        {"A4 at 450", 450.0f, 450.0, "A4", 0.0},
+        {"440 read against 430", 430.0f, 440.0, "A4", 1200.0 * std::log2(440.0 / 430.0)},
+        {"440 read against 450", 450.0f, 440.0, "A4", 1200.0 * std::log2(440.0 / 450.0)},
+        {"E2 at 430", 430.0f, 430.0 / 4.0 / std::pow(semitone, 5), "E2", 0.0},
+        {"C8 at 450 is not classified", 450.0f, 450.0 * std::pow(semitone, 39), "", kAny},
+        {"B7 at 430 is", 430.0f, 430.0 * std::pow(semitone, 38), "B7", 0.0},
+        {"just under half a semitone above A4 at 430", 430.0f, 430.0 * std::pow(2.0, 49.9 / 1200.0), "A4", 49.9},
+        {"just over half a semitone above A4 at 450", 450.0f, 450.0 * std::pow(2.0, 50.1 / 1200.0), "A#4", -49.9},
+        {"out of range, taken as 450", 460.0f, 450.0, "A4", 0.0},
+        {"out of range, taken as 430", 400.0f, 430.0, "A4", 0.0},
+        {"not a number, taken as 440", NAN, 440.0, "A4", 0.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const TuningResult result = QELSSPack::getTuningResult(static_cast<float>(r.freq), r.a4);
+        EXPECT_EQ(noteName(result), r.name);
+        if (r.cents != kAny) {
+            EXPECT_NEAR(result.cents, r.cents, 0.01);
+        }
+    }
+}
+
+TEST(Classifier, ReferencePitchExactlyBetweenTwoNotes)
+{
+    // Half a semitone above A4 is the lower edge of A#4 at every reference pitch: the upper
+    // note, 50 cents flat, as at 440. Whichever way the frequency rounds, it is one of the
+    // two, 50 cents off, and the floats on either side fall on either side.
+    for (const float a4 : {430.0f, 440.0f, 450.0f}) {
+        SCOPED_TRACE(a4);
+        const float middle = static_cast<float>(a4 * std::pow(2.0, 50.0 / 1200.0));
+        const TuningResult at = QELSSPack::getTuningResult(middle, a4);
+        EXPECT_TRUE(noteName(at) == "A#4" || noteName(at) == "A4") << noteName(at);
+        EXPECT_NEAR(std::fabs(at.cents), 50.0, 0.01);
+        const float below = std::nextafter(std::nextafter(middle, 0.0f), 0.0f);
+        const float above = std::nextafter(std::nextafter(middle, 1e6f), 1e6f);
+        EXPECT_EQ(noteName(QELSSPack::getTuningResult(below, a4)), "A4");
+        EXPECT_EQ(noteName(QELSSPack::getTuningResult(above, a4)), "A#4");
+        EXPECT_EQ(QELSSPack::getTuningResult(above, a4).band, -3);
+    }
+}
+
+TEST(Classifier, ReferencePitch440IsTheDesignExactly)
+{
+    for (const float f : {0.0f, 26.7171f, 261.6256f, 440.0f, 440.0f * kInTune, 4066.8416f, 1e5f}) {
+        const TuningResult a = QELSSPack::getTuningResult(f);
+        const TuningResult b = QELSSPack::getTuningResult(f, 440.0f);
+        EXPECT_EQ(a.note, b.note);
+        EXPECT_EQ(a.octave, b.octave);
+        EXPECT_EQ(a.band, b.band);
+        EXPECT_EQ(a.needle, b.needle);
+        EXPECT_EQ(a.cents, b.cents);
+    }
+}
+
 TEST(ReadingFormat, NamesAndLines)
 {
     EXPECT_EQ(noteName(QELSSPack::getTuningResult(116.54f)), "A#2");
