@@ -143,8 +143,8 @@ int PrecisionStage::partialNear(float freq, float f0) const
     // Wide enough for a slightly stretched partial, never reaching the neighbouring harmonic.
     float half = 1.0f + rules_.tolerance * centre;
     half = std::min(half, std::max(1.0f, 0.5f * f0 / kBinHz));
-    const int from = std::max(1, static_cast<int>(std::lround(centre - half)));
-    const int to = std::min(kBins - 2, static_cast<int>(std::lround(centre + half)));
+    const int from = std::max(1, static_cast<int>(centre - half + 0.5f));
+    const int to = std::min(kBins - 2, static_cast<int>(centre + half + 0.5f));
     int best = -1;
     for (int k = from; k <= to; ++k) {
         if (best < 0 || power_[k] > power_[best])
@@ -209,8 +209,13 @@ float PrecisionStage::refine(const float* samples, float hint)
     float candidates[kMaxCandidates];
     int count = 0;
     const auto add = [&](float f) {
-        if (f >= kLowest && f <= kHighest && count < kMaxCandidates)
-            candidates[count++] = f;
+        if (!(f >= kLowest && f <= kHighest) || count == kMaxCandidates)
+            return;
+        for (int i = 0; i < count; ++i) {
+            if (std::fabs(candidates[i] - f) < 0.005f * f)
+                return;  // the same candidate from the other source
+        }
+        candidates[count++] = f;
     };
     for (int d = 1; d <= 8; ++d)
         add(peak / static_cast<float>(d));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one block on the real-time path: a loud block (window, gate, one forward and one
-// inverse FFT, tracker) and a silent one, against three bare FFTW transforms of 8192 points.
+// inverse FFT, tracker; with precise readings also the Hann-windowed transform and the harmonic
+// search) and a silent one, against three bare FFTW transforms of 8192 points.
 #include "FFTListener.h"
 
 #include <benchmark/benchmark.h>
@@ -27,11 +28,12 @@ std::vector<int16_t> pluckedTone(double f0, size_t count)
     return out;
 }
 
-void runBlocks(benchmark::State& state, const std::vector<int16_t>& signal, int mode)
+void runBlocks(benchmark::State& state, const std::vector<int16_t>& signal, int mode, bool precise = false)
 {
     auto listener = std::make_unique<FFTListener>();
     listener->setThread(172);
     listener->setTuningMode(mode);
+    listener->setPreciseReadings(precise);
     size_t at = 0;
     for (int i = 0; i < 8; ++i, at += 1024)
         listener->captureCallback(signal.data() + at, 1024);  // fill the window
@@ -46,6 +48,8 @@ void runBlocks(benchmark::State& state, const std::vector<int16_t>& signal, int 
 }
 
 void BM_LoudBlockMode3(benchmark::State& state) { runBlocks(state, pluckedTone(110.0, 44100 * 4), 3); }
+void BM_LoudBlockMode3Precise(benchmark::State& state) { runBlocks(state, pluckedTone(110.0, 44100 * 4), 3, true); }
+void BM_LoudBlockMode3PreciseLow(benchmark::State& state) { runBlocks(state, pluckedTone(41.2, 44100 * 4), 3, true); }
 void BM_LoudBlockNoTracker(benchmark::State& state) { runBlocks(state, pluckedTone(110.0, 44100 * 4), 4); }
 void BM_SilentBlock(benchmark::State& state) { runBlocks(state, std::vector<int16_t>(44100, 0), 3); }
 
@@ -85,6 +89,8 @@ void BM_ThreeBareTransforms(benchmark::State& state)
 
 BENCHMARK(BM_ThreeBareTransforms);
 BENCHMARK(BM_LoudBlockMode3);
+BENCHMARK(BM_LoudBlockMode3Precise);
+BENCHMARK(BM_LoudBlockMode3PreciseLow);
 BENCHMARK(BM_LoudBlockNoTracker);
 BENCHMARK(BM_SilentBlock);
 BENCHMARK_MAIN();
