@@ -220,8 +220,3 @@ QList<FavoriteEntry> BaseUtils::favoriteEntries()
 {
     return TuningCatalogue::decodeFavorites(favorites(), presetSections());
 }
-
-QList<FavoriteEntry> BaseUtils::usableFavorites()
-{
-    return TuningCatalogue::usableFavorites(favoriteEntries());
-}

@@ -107,7 +107,6 @@ public:
     QList<TuningSection> presetSections() const;
     QList<TuningSection> customSections();          // fresh read
     QList<FavoriteEntry> favoriteEntries();         // every stored entry, usable or not
-    QList<FavoriteEntry> usableFavorites();         // the Favorite tab's rows
 
     QString customizePath() const;
     QString favoritePath() const;

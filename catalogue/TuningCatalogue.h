@@ -31,9 +31,10 @@ struct TuningSection {
 };
 
 // A favourite: the stored entry {"sec", "row"} that names a preset. `storedIndex` is its
-// place in the stored "favorites" list (where to remove it); `preset` names the preset.
-// Entries whose "sec"/"row" are not whole numbers, or name no preset, are not usable; the
-// Favorite tab's rows count the usable entries only.
+// place in the stored "favorites" list, which is also its row in the Favorite tab; `preset`
+// names the preset. Entries whose "sec"/"row" are not whole numbers (texts, fractions,
+// negative), or that name no preset, are not usable: they stay listed (so the user can
+// unstar them) but never select anything.
 struct FavoriteEntry {
     int storedIndex = 0;
     TuningIndexPath preset;
@@ -56,7 +57,7 @@ TuningEntry decodeEntry(const QVariant& record);
 QList<TuningSection> decodeSections(const QVariantList& titles, const QVariantList& sections);
 // Decodes the stored favourites against the decoded presets, usable or not.
 QList<FavoriteEntry> decodeFavorites(const QVariantList& favorites, const QList<TuningSection>& presets);
-// The usable favourites only, in stored order: the Favorite tab's rows.
+// The usable favourites only, in stored order.
 QList<FavoriteEntry> usableFavorites(const QList<FavoriteEntry>& favorites);
 
 // The entry at (section, row), or nullptr when the list has no such row.

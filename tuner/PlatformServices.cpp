@@ -36,4 +36,4 @@ void DefaultsPreferences::flush() { m_store.flush(); }
 
 QList<TuningSection> StoreTunings::presetSections() const { return BaseUtils::sharedBaseUtils().presetSections(); }
 QList<TuningSection> StoreTunings::customSections() const { return BaseUtils::sharedBaseUtils().customSections(); }
-QList<FavoriteEntry> StoreTunings::favorites() const { return BaseUtils::sharedBaseUtils().usableFavorites(); }
+QList<FavoriteEntry> StoreTunings::favorites() const { return BaseUtils::sharedBaseUtils().favoriteEntries(); }

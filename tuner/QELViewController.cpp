@@ -31,7 +31,7 @@ QELViewController::QELViewController(const Services& services, QObject* parent)
       m_input(services.route, services.pitch, services.usage)
 {
     if (!m_services.classify)
-        m_services.classify = &QELSSPack::getTuningResult;
+        m_services.classify = [](float freq) { return QELSSPack::getTuningResult(freq); };
     if (!m_services.imageExists)
         m_services.imageExists = [](const QString&) { return true; };
     m_stringRow = new StringRow(this);

@@ -44,7 +44,8 @@ public:
     virtual ~TuningSource() = default;
     virtual QList<TuningSection> presetSections() const = 0;  // the shipped tunings by family
     virtual QList<TuningSection> customSections() const = 0;  // the user's own tunings
-    virtual QList<FavoriteEntry> favorites() const = 0;       // the usable favourites, stored order
+    // Every stored favourite in stored order (its index is its row), usable or not.
+    virtual QList<FavoriteEntry> favorites() const = 0;
 };
 
 // The per-user preferences.

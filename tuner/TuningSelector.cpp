@@ -28,9 +28,10 @@ std::optional<Tuning> TuningSelector::tuningAt(TuningTab tab, TuningIndexPath in
         sections = m_tunings->customSections();
         break;
     case TuningTab::Favorite: {
-        // The Favorite tab's rows are the usable favourites; each names a preset.
+        // The Favorite tab's rows are the stored favourites; a usable one names a preset.
         const QList<FavoriteEntry> favorites = m_tunings->favorites();
-        if (index.section != 0 || index.row < 0 || index.row >= favorites.size())
+        if (index.section != 0 || index.row < 0 || index.row >= favorites.size()
+            || !favorites.at(index.row).isUsable())
             return std::nullopt;
         index = favorites.at(index.row).preset;
         sections = m_tunings->presetSections();

@@ -30,7 +30,7 @@ struct FakeTunings : TuningSource {
     QList<TuningSection> customSections() const override { return TuningCatalogue::decodeSections({}, custom); }
     QList<FavoriteEntry> favorites() const override
     {
-        return TuningCatalogue::usableFavorites(TuningCatalogue::decodeFavorites(favs, presetSections()));
+        return TuningCatalogue::decodeFavorites(favs, presetSections());
     }
 };
 

@@ -18,6 +18,8 @@ private slots:
     void staleSelectionFallsBackToFirstPreset_data();
     void staleSelectionFallsBackToFirstPreset();
     void favouriteNamesAPreset();
+    void favouriteRowsAreStoredEntries_data();
+    void favouriteRowsAreStoredEntries();
     void tuningChangeNotificationRebuildsAndSaves();
     void savedValuesOutOfRangeSelectFirstPreset_data();
     void savedValuesOutOfRangeSelectFirstPreset();
@@ -122,6 +124,31 @@ void TestTuningSelection::favouriteNamesAPreset()
     QCOMPARE(vc.currentTab(), 0);
     QCOMPARE(vc.currentTuningMode(), (TuningIndexPath{0, 1}));  // the favourite's own index
     QCOMPARE(rig.tags(), (QList<int>{105, 110, 203, 208}));     // the bass preset it names
+}
+
+void TestTuningSelection::favouriteRowsAreStoredEntries_data()
+{
+    // Stored: row 0 is a text entry (not usable), row 1 names the bass preset.
+    QTest::addColumn<int>("savedRow");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("row");
+    QTest::addRow("usable entry after a broken one") << 1 << 0 << 1;
+    QTest::addRow("broken entry: first preset") << 0 << 2 << 0;
+}
+
+void TestTuningSelection::favouriteRowsAreStoredEntries()
+{
+    QFETCH(int, savedRow);
+    QFETCH(int, tab);
+    QFETCH(int, row);
+    Rig rig;
+    rig.tunings.favs = {QVariantMap{{"sec", "1"}, {"row", 0}}, QVariantMap{{"sec", 1}, {"row", 0}}};
+    rig.prefs.values = {{"version", "1.000000"}, {"tab", 0}, {"row", savedRow}, {"section", 0}};
+    QELViewController& vc = rig.make();
+    vc.viewDidLoad();
+    QCOMPARE(vc.currentTab(), tab);
+    QCOMPARE(vc.currentTuningMode(), (TuningIndexPath{0, row}));
+    QCOMPARE(vc.tuningTitle(), tab == 0 ? QStringLiteral("E A D G") : QStringLiteral("Standard"));
 }
 
 void TestTuningSelection::tuningChangeNotificationRebuildsAndSaves()
