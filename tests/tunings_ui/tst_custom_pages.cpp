@@ -84,6 +84,8 @@ class TestCustomPages : public QObject {
     Q_OBJECT
 
 private slots:
+    // A page whose parts cannot be created only warns; here that fails the test.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void editorPage();
     void listPageDeletesOnlyAfterConfirmation();
 };

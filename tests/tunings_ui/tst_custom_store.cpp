@@ -275,6 +275,7 @@ void TestCustomStore::buttonsAndDone()
     stack.viewWillAppear();
     stack.viewDidAppear();
     QCOMPARE(list->title(), QStringLiteral("Customize Tunings"));
+    QCOMPARE(list->sectionTitle(), QStringLiteral("Custom Tunings"));
     QCOMPARE(list->leftButtonTitle(), QStringLiteral("Edit"));
     QCOMPARE(list->rightButtonTitle(), QStringLiteral("Done"));
     QVERIFY(!list->canEditRowAtIndexPath(0, 0));

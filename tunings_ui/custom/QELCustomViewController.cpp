@@ -42,6 +42,11 @@ QList<TuningRow> QELCustomViewController::generateRows()
         return rows;
     const QVariantList modes = store->cusModes();
     const QVariantList sections = store->cusTunings();
+    const QString title = modes.value(0).toString();
+    if (m_sectionTitle != title) {
+        m_sectionTitle = title;
+        emit sectionTitleChanged();
+    }
     for (int s = 0; s < sections.size(); ++s) {
         const QVariantList records = sections.at(s).toList();
         for (int r = 0; r < records.size(); ++r) {

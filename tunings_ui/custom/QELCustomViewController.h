@@ -22,6 +22,8 @@ class QELCustomViewController : public TuningListController {
     Q_PROPERTY(QString rightButtonTitle READ rightButtonTitle NOTIFY editingChanged FINAL)
     // The row (flat index) whose Delete button shows, waiting for confirmation; -1: none.
     Q_PROPERTY(int deleteConfirmIndex READ deleteConfirmIndex NOTIFY deleteConfirmIndexChanged FINAL)
+    // The title of the store's one section ("Custom Tunings"), shown above the rows.
+    Q_PROPERTY(QString sectionTitle READ sectionTitle NOTIFY sectionTitleChanged FINAL)
     // Why the last deletion failed; empty after a successful one.
     Q_PROPERTY(QString storeError READ storeError NOTIFY storeErrorChanged FINAL)
 
@@ -34,6 +36,7 @@ public:
     QString rightButtonTitle() const;
     int deleteConfirmIndex() const { return m_deleteConfirmIndex; }
     QString storeError() const { return m_storeError; }
+    QString sectionTitle() const { return m_sectionTitle; }
 
     // Rows can be deleted and opened in the editor only while editing.
     bool canEditRowAtIndexPath(int section, int row);
@@ -63,6 +66,7 @@ public:
 signals:
     void deleteConfirmIndexChanged();
     void storeErrorChanged();
+    void sectionTitleChanged();
 
 protected:
     QList<TuningRow> generateRows() override;
@@ -75,4 +79,5 @@ private:
     int m_deleteConfirmIndex = -1;
     int m_savedRow = -1;
     QString m_storeError;
+    QString m_sectionTitle;
 };

@@ -38,10 +38,25 @@ Rectangle {
         font { family: "Liberation Sans"; pixelSize: 12 }
     }
 
+    // The store's one section: its header stays above the rows.
+    Rectangle {
+        id: sectionHeader
+        objectName: "sectionHeader"
+        anchors { left: parent.left; right: parent.right; top: error.visible ? error.bottom : bar.bottom }
+        height: 22
+        color: "#0d1b29"
+        Text {
+            x: 12; anchors.verticalCenter: parent.verticalCenter
+            text: page.list_.sectionTitle
+            color: "#4f86ad"
+            font { family: "Liberation Sans"; bold: true; pixelSize: 13 }
+        }
+    }
+
     ListView {
         id: list
         objectName: "tbModes"
-        anchors { left: parent.left; right: parent.right; top: error.visible ? error.bottom : bar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: sectionHeader.bottom; bottom: parent.bottom }
         clip: true
         focus: true
         boundsBehavior: Flickable.StopAtBounds
@@ -52,19 +67,6 @@ Rectangle {
         Keys.onDownPressed: if (!page.list_.editing) page.list_.selectIndex(Math.min(count - 1, page.list_.selectedIndex + 1))
         Keys.onReturnPressed: page.list_.doSelect()
         Keys.onEnterPressed: page.list_.doSelect()
-        section.property: "sectionKey"
-        section.delegate: Rectangle {
-            id: header
-            required property string section
-            width: list.width; height: 22
-            color: "#0d1b29"
-            Text {
-                x: 10; anchors.verticalCenter: parent.verticalCenter
-                text: header.section.substring(header.section.indexOf("|") + 1)
-                color: "#4f86ad"
-                font { family: "Liberation Sans"; bold: true; pixelSize: 13 }
-            }
-        }
         delegate: Rectangle {
             id: cell
             required property int index
@@ -175,6 +177,18 @@ Rectangle {
                 height: 1; color: "#13283b"
             }
         }
+    }
+
+    Text {
+        objectName: "emptyHint"
+        anchors { left: parent.left; right: parent.right; top: list.top; margins: 24; topMargin: 60 }
+        visible: list.count === 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: page.list_.editing ? "Press Add to make a tuning of your own."
+                                 : "No tunings of your own yet.\nPress Edit, then Add, to make one."
+        color: "#4f86ad"
+        font { family: "Liberation Sans"; pixelSize: 14 }
     }
 
     Connections {

@@ -22,22 +22,34 @@ Rectangle {
         onLeftClicked: page.chooser.goBack()
     }
 
+    // The one section's header.
+    Rectangle {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: bar.bottom }
+        height: 22
+        color: "#0d1b29"
+        Text {
+            x: 12; anchors.verticalCenter: parent.verticalCenter
+            text: page.chooser.headerTitle
+            color: "#4f86ad"
+            font { family: "Liberation Sans"; bold: true; pixelSize: 13 }
+        }
+    }
+
     ListView {
         id: list
         objectName: "stringCountList"
-        anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
         clip: true
+        focus: true
+        boundsBehavior: Flickable.StopAtBounds
         model: page.chooser.model
-        header: Rectangle {
-            width: list.width; height: 22
-            color: "#0d1b29"
-            Text {
-                x: 10; anchors.verticalCenter: parent.verticalCenter
-                text: page.chooser.headerTitle
-                color: "#4f86ad"
-                font { family: "Liberation Sans"; bold: true; pixelSize: 13 }
-            }
-        }
+        // The arrows move a keyboard cursor, shown while the list has the focus; Return opens.
+        currentIndex: -1
+        highlight: Rectangle { color: Qt.rgba(0, 193 / 255, 1, 0.10); visible: list.activeFocus }
+        highlightMoveDuration: 0
+        Keys.onReturnPressed: if (currentIndex >= 0) page.chooser.didSelectRowAtIndexPath(currentIndex)
+        Keys.onEnterPressed: if (currentIndex >= 0) page.chooser.didSelectRowAtIndexPath(currentIndex)
         delegate: Rectangle {
             id: cell
             required property int index
