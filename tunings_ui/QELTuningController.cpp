@@ -30,11 +30,6 @@ TuningNavigationController* QELTuningController::container(int index) const
     }
 }
 
-QList<QObject*> QELTuningController::containerObjects() const
-{
-    return {m_favorite, m_custom, m_preset};
-}
-
 void QELTuningController::presentTuningScreens(TuningTab currentTab, TuningIndexPath currentSelection)
 {
     if (m_presented)

@@ -17,7 +17,6 @@ class QELTuningController : public QObject, public TuningSheet, public TuningSel
 
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged FINAL)
     Q_PROPERTY(bool presented READ presented NOTIFY presentedChanged FINAL)
-    Q_PROPERTY(QList<QObject*> containers READ containerObjects CONSTANT FINAL)
     Q_PROPERTY(QELFavoriteNavigationController* favorite READ favorite CONSTANT FINAL)
     Q_PROPERTY(QELCustomNavigationController* custom READ custom CONSTANT FINAL)
     Q_PROPERTY(QELTuningModeNavigationController* preset READ preset CONSTANT FINAL)
@@ -45,7 +44,6 @@ public:
     QELCustomNavigationController* custom() const { return m_custom; }
     QELTuningModeNavigationController* preset() const { return m_preset; }
     TuningNavigationController* container(int index) const;
-    QList<QObject*> containerObjects() const;
 
     // The tab titles in order.
     static QStringList tabTitles();

@@ -44,7 +44,8 @@ Item {
             anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 22 }
             width: 80
             height: 80
-            sourceSize: Qt.size(width * root.renderScale * 2, height * root.renderScale * 2)
+            sourceSize.width: width * root.renderScale * 2
+            sourceSize.height: height * root.renderScale * 2
             source: root.overlay && root.overlay.imageName.length > 0
                     ? "image://assets/" + root.overlay.imageName : ""
         }

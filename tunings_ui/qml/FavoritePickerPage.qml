@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The favourites picker: every preset with its star; a tap stars or unstars it, confirmed by
 // the progress overlay, which blocks the page while it shows.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Overlay
 import Tavrin.Tunings

@@ -29,7 +29,8 @@ Rectangle {
         x: 12
         anchors.verticalCenter: parent.verticalCenter
         width: 24; height: 24
-        sourceSize: Qt.size(24 * cell.renderScale * 2, 24 * cell.renderScale * 2)
+        sourceSize.width: 48 * cell.renderScale
+        sourceSize.height: 48 * cell.renderScale
         source: "image://assets/" + (cell.starred ? "star-on.png" : "star-off.png")
         MouseArea {
             anchors { fill: parent; margins: -8 }

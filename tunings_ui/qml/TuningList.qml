@@ -2,6 +2,8 @@
 // A sectioned tuning list: 22-point section headers, 56-point rows with a name and a
 // description, the selected row washed in cyan with a check. Rows report taps; the arrow
 // keys move the selection and Return confirms, through the signals.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 ListView {

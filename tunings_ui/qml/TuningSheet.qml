@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning screens' sheet: slides up over the tuner view (0.2 s), one navigation stack per
 // tab above a 49-point tab bar. Escape closes it without telling the tuner anything.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import Tavrin.Tunings
@@ -45,7 +47,7 @@ Item {
                 anchors { left: parent.left; right: parent.right; top: parent.top; bottom: tabBar.top }
                 currentIndex: sheet.controller.currentIndex
                 Repeater {
-                    model: sheet.controller.containers
+                    model: [sheet.controller.favorite, sheet.controller.custom, sheet.controller.preset]
                     TuningTabStack {
                         required property QtObject modelData
                         required property int index
@@ -77,7 +79,8 @@ Item {
                             Image {
                                 anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 4 }
                                 width: 30; height: 30
-                                sourceSize: Qt.size(60 * sheet.renderScale, 60 * sheet.renderScale)
+                                sourceSize.width: 60 * sheet.renderScale
+                                sourceSize.height: 60 * sheet.renderScale
                                 source: "image://assets/" + sheet.tabIcons[tab.index] + (tab.current ? "-on.png" : "-off.png")
                             }
                             Text {
