@@ -30,9 +30,14 @@ partials), so a spread of several cents means the truth itself is only that
 good for that note. Truth is printed in cents from the nominal pitch
 (A4 = 440 Hz), averaged over the velocities; spread is the largest one.
 
-The tuner runs twice: with the microphone's silence threshold ("tavrin mic",
-the default of analyze) and with the instrument input's lower one ("tavrin
-instrument").
+The tuner runs three times: the tuner's tracker alone ("classic", analyze
+--tracker classic) with the microphone's silence threshold, and with precise
+readings (the default of analyze) with the microphone's threshold and with the
+instrument input's lower one.
+
+Synthetic notes follow the recorded ones: a pure sine and a plucked tone (ten
+harmonics at 1/h, the higher ones dying faster) on every fifth semitone from
+B0 (30.9 Hz) to B7 (3951 Hz); their truth is the frequency they were made at.
 
 Reading times: analyze prints the time of each reading; aubiopitch prints the
 time of each 512-sample hop. Both count from the start of the file; the attack
@@ -67,6 +72,7 @@ INSTRUMENTS = {
 }
 VELOCITIES = (50, 80, 110)
 HOLD_MS = 4000
+SYNTHETIC_KEYS = range(23, 108, 5)   # B0 .. B7, every fifth semitone
 
 
 def parse_note(text):
@@ -133,6 +139,27 @@ def render(bank, program, key, velocity, wav_path, soundfont):
     return pcm.astype(np.float64) / 32768.0
 
 
+def synthesise(kind, f0, wav_path):
+    """A sine or a plucked tone after 0.2 s of silence, 3 s long; returns the samples."""
+    t = np.arange(int(3.0 * RATE)) / RATE
+    if kind == "sine":
+        tone = 0.5 * np.sin(2 * np.pi * f0 * t) * np.minimum(1.0, t / 0.005)
+    else:
+        tone = np.zeros_like(t)
+        for h in range(1, 11):
+            if h * f0 < RATE / 2:
+                tone += np.sin(2 * np.pi * h * f0 * t) / h * np.exp(-t * (0.8 + 0.3 * h))
+        tone *= 0.4 / np.max(np.abs(tone))
+    x = np.concatenate([np.zeros(int(0.2 * RATE)), tone])
+    pcm = np.round(x * 32767).astype("<i2")
+    with wave.open(wav_path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(pcm.tobytes())
+    return pcm.astype(np.float64) / 32768.0
+
+
 # ---------------------------------------------------------------- truth
 
 def sustained_span(x):
@@ -181,8 +208,8 @@ def cpu_of_children():
     return usage.ru_utime + usage.ru_stime
 
 
-def run_analyze(binary, wav, input_type):
-    out = subprocess.run([binary, "analyze", "--json", "--input-type", input_type, wav],
+def run_analyze(binary, wav, input_type, tracker):
+    out = subprocess.run([binary, "analyze", "--json", "--input-type", input_type, "--tracker", tracker, wav],
                          check=True, capture_output=True, text=True).stdout
     readings = []
     for line in out.splitlines():
@@ -256,8 +283,9 @@ def main():
     os.makedirs(args.work, exist_ok=True)
 
     trackers = {
-        "tavrin mic": lambda wav: run_analyze(args.tuner, wav, "mic"),
-        "tavrin instrument": lambda wav: run_analyze(args.tuner, wav, "instrument"),
+        "classic mic": lambda wav: run_analyze(args.tuner, wav, "mic", "classic"),
+        "precise mic": lambda wav: run_analyze(args.tuner, wav, "mic", "precise"),
+        "precise instrument": lambda wav: run_analyze(args.tuner, wav, "instrument", "precise"),
         "aubio yin": lambda wav: run_aubio("yin", wav),
         "aubio yinfft": lambda wav: run_aubio("yinfft", wav),
     }
@@ -284,20 +312,38 @@ def main():
                     row[5][name].append(score(readings, truth, attack, start, end))
             per_note.append(row)
             print("  %-4s %-8s done" % (text, instrument), file=sys.stderr)
+    recorded = len(per_note)
+    for kind in ("sine", "plucked"):
+        for key in SYNTHETIC_KEYS:
+            nominal = nominal_hz(key)
+            text = NAMES[key % 12] + str(key // 12 - 1)
+            row = (text, kind, nominal, [0.0], [0.0], {name: [] for name in trackers})
+            wav = os.path.join(args.work, "%s-%s.wav" % (kind, text.replace("#", "s")))
+            x = synthesise(kind, nominal, wav)
+            attack, start, end = sustained_span(x)
+            for name, run in trackers.items():
+                before = cpu_of_children()
+                readings = run(wav)
+                cpu[name] += cpu_of_children() - before
+                row[5][name].append(score(readings, nominal, attack, start, end))
+            per_note.append(row)
+            print("  %-4s %-8s done" % (text, kind), file=sys.stderr)
 
     names = list(trackers)
     print("Cells: median |error| cents / p95 |error| cents / octave errors / no reading / "
           "seconds to first reading within 5 cents.")
-    print("%d notes x %d velocities %s, %.0f s wall time.\n" % (
-        len(per_note), len(VELOCITIES), "/".join(map(str, VELOCITIES)), time.time() - started))
+    print("%d recorded notes x %d velocities %s and %d synthetic notes, %.0f s wall time.\n" % (
+        recorded, len(VELOCITIES), "/".join(map(str, VELOCITIES)), len(per_note) - recorded,
+        time.time() - started))
     print("| Note | Sound | Nominal Hz | Truth (cents) | Spread | " + " | ".join(names) + " |")
     print("|---|---|---|---|---|" + "---|" * len(names))
     for text, instrument, nominal, truths, spreads, scores in per_note:
         print("| %s | %s | %.2f | %+.1f | %.1f | %s |" % (
             text, instrument, nominal, float(np.mean(truths)), max(spreads),
             " | ".join(cell(summarise(scores[n])) for n in names)))
-    overall = {n: summarise([s for row in per_note for s in row[5][n]]) for n in names}
-    print("| **all** | | | | | " + " | ".join("**%s**" % cell(overall[n]) for n in names) + " |")
+    for label, rows in (("**all recorded**", per_note[:recorded]), ("**all synthetic**", per_note[recorded:])):
+        overall = {n: summarise([s for row in rows for s in row[5][n]]) for n in names}
+        print("| %s | | | | | " % label + " | ".join("**%s**" % cell(overall[n]) for n in names) + " |")
     print("| CPU s | | | | | " + " | ".join("%.2f" % cpu[n] for n in names) + " |")
     return 0
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Prints what the listener computes for every block of an audio file, exactly, so two builds of
 // the engine can be compared byte for byte (bench/engine/fidelity-check.sh):
-//   engine_trace FILE MODE THRESHOLD [--playing] [--precise]
+//   engine_trace FILE MODE THRESHOLD [--playing] [--precise] [--added-share X] [--noise-margin X]
+//                [--tolerance X] [--measured N]
+// (the last four move the precision stage's rules, to see how the readings depend on them).
 // One line per 1024-sample block: block number, level, theFreq and mFreq as hexadecimal floats,
 // and a hash of the power spectrum and of the autocorrelation as the tracker left it.
 #include "AudioFileReader.h"
@@ -50,6 +52,19 @@ int main(int argc, char** argv)
             listener->setPlaying(true);  // mode 3 then takes the first strong peak
         } else if (std::strcmp(argv[i], "--precise") == 0) {
             listener->setPreciseReadings(true);
+        } else if (i + 1 < argc) {
+            PrecisionStage::Rules rules = listener->precisionStage().rules();
+            const float value = std::strtof(argv[i + 1], nullptr);
+            if (std::strcmp(argv[i], "--added-share") == 0)
+                rules.addedShare = value;
+            else if (std::strcmp(argv[i], "--noise-margin") == 0)
+                rules.noiseMargin = value;
+            else if (std::strcmp(argv[i], "--tolerance") == 0)
+                rules.tolerance = value;
+            else if (std::strcmp(argv[i], "--measured") == 0)
+                rules.measured = static_cast<int>(value);
+            listener->precisionStage().setRules(rules);
+            ++i;
         }
     }
 

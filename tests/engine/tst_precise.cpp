@@ -83,3 +83,67 @@ TEST(PreciseReadings, EachFailureClassNamesTheRightNote)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreciseReadings, OnlyTheTunersModeChanges)
+{
+    // With precise readings on, modes 4 and -1 still run no tracker, and modes 0..2 read as
+    // they do without them.
+    const auto tone = tones::harmonic(110.0, {6000, 3000, 1500}, 1.0);
+    for (const int32_t mode : {-1, 0, 1, 2, 4}) {
+        SCOPED_TRACE(mode);
+        FFTListener plain, precise;
+        precise.setPreciseReadings(true);
+        for (FFTListener* l : {&plain, &precise}) {
+            l->setThread(115);
+            l->setTuningMode(mode);
+            l->setTheFreq(123.0f);
+            tones::feed(*l, tone);
+        }
+        EXPECT_EQ(precise.theFreq(), plain.theFreq());
+        if (mode == -1 || mode == 4) {
+            EXPECT_EQ(precise.theFreq(), 123.0f);
+        }
+    }
+}
+
+TEST(PreciseReadings, SilenceAndConstantInputGiveNoReading)
+{
+    for (const auto& samples : {tones::constant(0, 44100), tones::constant(1000, 44100)}) {
+        FFTListener listener;
+        listener.setThread(0);
+        listener.setTuningMode(TrackerMode::Tuner);
+        listener.setPreciseReadings(true);
+        tones::feed(listener, samples);
+        EXPECT_EQ(listener.theFreq(), 0.0f);
+    }
+    PrecisionStage stage;
+    const std::vector<float> zeros(PrecisionStage::kWindow, 0.0f);
+    EXPECT_EQ(stage.refine(zeros.data(), 440.0f), 0.0f);
+    EXPECT_EQ(stage.refine(nullptr, 440.0f), 0.0f);
+}
+
+TEST(PreciseReadings, FirstReadingAtTheSameAnalysisAsWithoutThem)
+{
+    // The same median filters: from empty histories a steady note shows as early either way.
+    const auto tone = tones::harmonic(196.0, {6000, 3000, 1500}, 1.0);
+    int firstShown[2] = {0, 0};
+    for (const bool precise : {false, true}) {
+        FFTListener listener;
+        listener.setThread(115);
+        listener.setTuningMode(TrackerMode::Tuner);
+        listener.setPreciseReadings(precise);
+        int blocks = 0;
+        tones::feed(listener, tone, 1024, [&] {
+            ++blocks;
+            if (!firstShown[precise] && listener.theFreq() > 0.0f)
+                firstShown[precise] = blocks;
+        });
+        EXPECT_NEAR(tones::cents(listener.theFreq(), 196.0), 0.0, precise ? 0.05 : 1.0);
+    }
+    EXPECT_EQ(firstShown[1], firstShown[0]);
+    EXPECT_EQ(firstShown[0], 8 + 11);  // the window fills at the 8th block, then 11 more
+}
+
+} // namespace
