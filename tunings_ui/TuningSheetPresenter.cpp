@@ -67,8 +67,9 @@ void TuningSheetPresenter::presentTuningScreens(TuningTab currentTab, TuningInde
 
 QStringList TuningSheetPresenter::screenNames()
 {
-    return {QStringLiteral("presets"), QStringLiteral("custom"), QStringLiteral("editor"),
-            QStringLiteral("strings"), QStringLiteral("favorites"), QStringLiteral("picker")};
+    return {QStringLiteral("presets"), QStringLiteral("custom"), QStringLiteral("custom-edit"),
+            QStringLiteral("editor"), QStringLiteral("strings"), QStringLiteral("favorites"),
+            QStringLiteral("picker")};
 }
 
 bool TuningSheetPresenter::showScreen(const QString& name, TuningTab currentTab, TuningIndexPath currentSelection)
@@ -89,6 +90,8 @@ bool TuningSheetPresenter::showScreen(const QString& name, TuningTab currentTab,
             return true;
         auto* list = qobject_cast<QELCustomViewController*>(sheet->custom()->stController());
         list->doAdd();  // Edit
+        if (name == QLatin1String("custom-edit"))
+            return true;
         list->doAdd();  // Add: the string-count chooser
         if (name == QLatin1String("editor")) {
             auto* chooser = qobject_cast<QELTuningModeStringViewController*>(sheet->custom()->topController());

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 app="${1:-build/release}/app/tavrin-tuner"
 export QT_QPA_PLATFORM=offscreen
 for form in phone tablet; do
-  for screen in presets custom editor strings favorites picker; do
+  for screen in presets custom custom-edit editor strings favorites picker; do
     home=$(mktemp -d)
     mkdir -p "$home/Documents" "$home/Preferences"
     printf '[General]\nversion=1.000000\ntab=2\nsection=0\nrow=9\n' > "$home/Preferences/defaults.ini"
