@@ -9,7 +9,8 @@
 
 namespace {
 
-// Every name the tuner screen composes or names outright, with the frame it is drawn into.
+// Every name the tuner screen and the tuning screens compose or name outright, with the frame
+// it is drawn into.
 struct Asset {
     QString name;
     QSize frame;
@@ -44,6 +45,16 @@ QList<Asset> screenAssets()
     list.append({QStringLiteral("tuner-bg.jpg"), {320, 480}});
     list.append({QStringLiteral("bg-tall.jpg"), {320, 568}});
     list.append({QStringLiteral("bg-tablet.jpg"), {768, 1024}});
+    // The tuning screens over the tuner: the editor's string selection, the star marks of the
+    // progress overlay, the picker's stars and the tab bar's icons.
+    list.append({QStringLiteral("string_overlay@2x.png"), {13, 59}});
+    list.append({QStringLiteral("starmark.png"), {80, 80}});
+    list.append({QStringLiteral("unstarmark.png"), {80, 80}});
+    list.append({QStringLiteral("star-on.png"), {24, 24}});
+    list.append({QStringLiteral("star-off.png"), {24, 24}});
+    for (const char* tab : {"favorite", "customize", "preset"})
+        for (const char* state : {"on", "off"})
+            list.append({QStringLiteral("tab-%1-%2.png").arg(QLatin1String(tab), QLatin1String(state)), {30, 30}});
     return list;
 }
 
