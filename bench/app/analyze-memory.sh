@@ -17,9 +17,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 printf '| File | Length | Size | Peak memory | Time | Readings |\n|---|---|---|---|---|---|\n'
-for spec in "short.wav 60 44100 1" "long.wav $((hours * 3600)) 44100 1" \
+for row in "short.wav 60 44100 1" "long.wav $((hours * 3600)) 44100 1" \
             "long48k-stereo.wav $((hours * 3600)) 48000 2" "long.flac $((hours * 3600)) 48000 1"; do
-    set -- $spec
+    set -- $row
     file=$work/$1
     "$gen" "$file" "$2" "$3" "$4"
     size=$(du -m "$file" | cut -f1)
