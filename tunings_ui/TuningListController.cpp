@@ -105,7 +105,7 @@ void TuningListController::viewDidAppear()
         }
     }
     select(index);
-    emit scrollToIndexRequested(index < 0 ? 0 : index);
+    emit scrollToIndexRequested(index);
 }
 
 void TuningListController::clearSelection()

@@ -76,7 +76,7 @@ public:
 signals:
     void selectionChanged();
     void editingChanged();
-    // Ask the view to bring the row at this flat index into view (centred).
+    // Ask the view to bring the row at this flat index into view (centred); -1: the top.
     void scrollToIndexRequested(int index);
 
 protected:

@@ -95,9 +95,9 @@ void TestTuningLists::selectionOnAppearance()
 
     QCOMPARE(sheet.currentIndex(), shownTab);
     QCOMPARE(pathText(list), selected);
-    // The selected row is brought into view wherever it lies (the top when none is selected).
+    // The selected row is brought into view wherever it lies (-1: the top, when none is).
     QVERIFY(!scroll.isEmpty());
-    QCOMPARE(scroll.last().at(0).toInt(), std::max(0, list->selectedIndex()));
+    QCOMPARE(scroll.last().at(0).toInt(), list->selectedIndex());
     for (int i = 0; i < list->model()->count(); ++i)
         QCOMPARE(list->model()->index(i).data(int(TuningRowsModel::Role::Selected)).toBool(), i == list->selectedIndex());
 }

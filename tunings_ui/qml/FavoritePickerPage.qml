@@ -39,7 +39,6 @@ Rectangle {
         objectName: "tbModes"
         anchors { left: parent.left; right: parent.right; top: error.visible ? error.bottom : bar.bottom; bottom: parent.bottom }
         model: page.picker.model
-        showsSelection: false
         delegate: QELTuningModeCell {
             width: list.width
             renderScale: page.renderScale
@@ -47,6 +46,8 @@ Rectangle {
             onStarTapped: (tag) => page.picker.star(tag)
         }
     }
+    Component.onCompleted: list.bringIntoView(-1)
+
     ProgressOverlayView {
         objectName: "HUD"
         overlay: page.picker.HUD

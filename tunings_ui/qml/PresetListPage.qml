@@ -28,13 +28,13 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: parent.bottom }
         model: page.list_.model
         selectedIndex: page.list_.selectedIndex
-        onRowTapped: (section, row) => page.list_.didSelectRowAtIndexPath(section, row)
+        onRowTapped: (index) => page.list_.selectIndex(index)
         onMoveRequested: (index) => page.list_.selectIndex(index)
         onConfirmRequested: page.list_.doSelect()
     }
     Connections {
         target: page.list_
-        function onScrollToIndexRequested(index) { list.positionViewAtIndex(index, ListView.Center) }
+        function onScrollToIndexRequested(index) { list.bringIntoView(index) }
     }
-    Component.onCompleted: if (list_.selectedIndex >= 0) list.positionViewAtIndex(list_.selectedIndex, ListView.Center)
+    Component.onCompleted: list.bringIntoView(list_.selectedIndex)
 }

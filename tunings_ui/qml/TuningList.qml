@@ -2,14 +2,12 @@
 // A sectioned tuning list: 22-point section headers, 56-point rows with a name and a
 // description, the selected row washed in cyan with a check. Rows report taps; the arrow
 // keys move the selection and Return confirms, through the signals.
-pragma ComponentBehavior: Bound
 
 import QtQuick
 
 ListView {
     id: list
-    property bool showsSelection: true
-    signal rowTapped(int section, int row, int index)
+    signal rowTapped(int index)
     signal moveRequested(int index)
     signal confirmRequested()
 
@@ -18,24 +16,17 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     keyNavigationEnabled: false
     section.property: "sectionKey"
-    section.delegate: Rectangle {
-        id: header
-        required property string section
-        width: list.width
-        height: 22
-        color: "#0d1b29"
-        Text {
-            x: 12
-            anchors.verticalCenter: parent.verticalCenter
-            text: header.section.substring(header.section.indexOf("|") + 1)
-            color: "#4f86ad"
-            font { family: "Liberation Sans"; bold: true; pixelSize: 13 }
+    section.delegate: TuningSectionHeader {}
+    delegate: TuningRowItem {}
+
+    // A tap on a row selects it (the rows draw only; a pointer handler here leaves the
+    // list's own flicking alone).
+    TapHandler {
+        onTapped: (eventPoint) => {
+            const index = list.indexAt(eventPoint.position.x + list.contentX, eventPoint.position.y + list.contentY)
+            if (index >= 0)
+                list.rowTapped(index)
         }
-    }
-    delegate: TuningRowItem {
-        width: list.width
-        showsSelection: list.showsSelection
-        onTapped: (section, row, index) => list.rowTapped(section, row, index)
     }
 
     Keys.onUpPressed: list.moveRequested(Math.max(0, list.currentIndexOfSelection() - 1))
@@ -44,6 +35,13 @@ ListView {
     Keys.onEnterPressed: list.confirmRequested()
 
     property int selectedIndex: -1
+    // The row at index centred, or the top of the list (its first header) for -1.
+    function bringIntoView(index) {
+        if (index < 0)
+            positionViewAtBeginning()
+        else
+            positionViewAtIndex(index, ListView.Center)
+    }
     function currentIndexOfSelection() { return selectedIndex }
     onSelectedIndexChanged: if (selectedIndex >= 0) positionViewAtIndex(selectedIndex, ListView.Contain)
 }

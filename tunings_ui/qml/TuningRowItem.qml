@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One row of a tuning list: name, description, and the cyan check of the selected row. A row
-// that cannot be tuned to is drawn dim.
+// that cannot be tuned to is drawn dim. Taps are taken by the list (TuningList.qml).
 import QtQuick
 
 Rectangle {
     id: cell
-    required property int index
     required property string name
     required property string desc
     required property bool selected
     required property bool usable
-    required property int section
-    required property int row
-    property bool showsSelection: true
-    signal tapped(int section, int row, int index)
 
+    width: ListView.view ? ListView.view.width : 0
     height: 56
-    color: area.pressed ? "#10283a" : (selected && showsSelection ? "#0a2a3a" : "#050b12")
+    color: selected ? "#0a2a3a" : "#050b12"
 
     Text {
         x: 14; y: 9
@@ -36,7 +32,7 @@ Rectangle {
     }
     Text {
         objectName: "check"
-        visible: cell.selected && cell.showsSelection
+        visible: cell.selected
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         text: "\u2713"
         color: "#3fd6f0"
@@ -46,10 +42,5 @@ Rectangle {
         anchors { left: parent.left; leftMargin: 14; right: parent.right; bottom: parent.bottom }
         height: 1
         color: "#142638"
-    }
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        onClicked: cell.tapped(cell.section, cell.row, cell.index)
     }
 }

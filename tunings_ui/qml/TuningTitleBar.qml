@@ -23,7 +23,9 @@ Rectangle {
 
     Text {
         anchors.centerIn: parent
-        width: parent.width - 2 * 84
+        // Centred, clear of the wider of the two buttons.
+        width: bar.width - 2 * (Math.max(leftButton.visible ? leftButton.width : 0,
+                                         rightButton.visible ? rightButton.width : 0) + 16)
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         text: bar.title
@@ -49,6 +51,7 @@ Rectangle {
     }
 
     BarButton {
+        id: leftButton
         objectName: "leftButton"
         x: 10
         text: bar.leftText
@@ -56,6 +59,7 @@ Rectangle {
         onClicked: bar.leftClicked()
     }
     BarButton {
+        id: rightButton
         objectName: "rightButton"
         x: bar.width - width - 10
         text: bar.rightText
