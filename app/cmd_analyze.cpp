@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // analyze: runs an audio file through the listener exactly as live audio would arrive
-// (1024-frame blocks of 16-bit samples at 44100 Hz, tracker mode 3) and prints what the tuner
-// screen would read ten times a second. classify: the tuning result of given frequencies.
+// (1024-frame blocks of 16-bit samples at 44100 Hz, tracker mode 3, precise readings unless
+// --tracker classic) and prints what the tuner screen would read ten times a second. classify: the tuning result of given frequencies.
 #include "Commands.h"
 
 #include "AudioFileReader.h"
@@ -24,11 +24,28 @@ namespace {
 constexpr int kMicThreshold = 172;
 constexpr int kInstrumentThreshold = 115;
 constexpr int kTickSamples = 4410;  // the main loop reads theFreq every 0.1 s
+constexpr NumberRange kA4Range{QELSSPack::kMinA4, QELSSPack::kMaxA4, true, "a reference pitch in whole Hz"};
+
+// --a4 HZ: A4 in whole Hz from 430 to 450. True when the current argument was the option.
+bool readA4(CommandLine& args, float* a4)
+{
+    double value = 0.0;
+    if (!args.number("--a4", kA4Range, &value))
+        return false;
+    if (value != static_cast<double>(static_cast<int>(value))) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        args.fail(std::string("--a4 takes whole Hz from 430 to 450, not ") + text);
+    }
+    *a4 = static_cast<float>(value);
+    return true;
+}
 
 void printAnalyzeHelp(FILE* out)
 {
     std::fprintf(out,
-                 "Usage: tavrin-tuner analyze FILE [--json] [--input-type mic|instrument]\n\n"
+                 "Usage: tavrin-tuner analyze FILE [--json] [--input-type mic|instrument]\n"
+                 "                             [--tracker precise|classic] [--a4 HZ]\n\n"
                  "Runs an audio file (WAV, FLAC, OGG, MP3; mixed to mono, resampled to 44100 Hz)\n"
                  "through the pitch engine and prints one reading per 0.1 s of audio: time,\n"
                  "frequency, note with octave, cents and band. A frequency of 0 means no stable pitch.\n\n"
@@ -36,6 +53,9 @@ void printAnalyzeHelp(FILE* out)
                  "                          needle, cents, name\n"
                  "  --input-type mic        silence threshold of the built-in microphone (default)\n"
                  "  --input-type instrument silence threshold of a plugged-in instrument (more sensitive)\n"
+                 "  --tracker precise       the tuner's tracker with precise readings (default)\n"
+                 "  --tracker classic       the tuner's tracker alone\n"
+                 "  --a4 HZ                 the reference pitch A4, whole Hz from 430 to 450 (default 440)\n"
                  "  --help                  this text\n"
                  "  --version               the version\n\n"
                  "Sample rates from 8000 to 384000 Hz are read. Exit status: 0 success, 1 the file\n"
@@ -45,11 +65,13 @@ void printAnalyzeHelp(FILE* out)
 void printClassifyHelp(FILE* out)
 {
     std::fprintf(out,
-                 "Usage: tavrin-tuner classify FREQ... [--json]\n\n"
-                 "Prints the nearest note (A4 = 440 Hz), octave, cents and band of each frequency in Hz.\n"
+                 "Usage: tavrin-tuner classify FREQ... [--json] [--a4 HZ]\n\n"
+                 "Prints the nearest note (A4 = 440 Hz unless --a4 says otherwise), octave, cents and\n"
+                 "band of each frequency in Hz.\n"
                  "Each FREQ is a number from 0 to 100000. Frequencies below A0 - 50 cents and from\n"
                  "C8 - 50 cents up are not classified (shown as --).\n\n"
                  "  --json     one JSON object per line: freq, note, octave, band, needle, cents, name\n"
+                 "  --a4 HZ    the reference pitch A4, whole Hz from 430 to 450 (default 440)\n"
                  "  --help     this text\n"
                  "  --version  the version\n\n"
                  "Exit status: 0 success, 1 the output cannot be written, 2 a usage error.\n");
@@ -69,9 +91,9 @@ bool printedHelpOrVersion(const char* arg, void (*printHelp)(FILE*))
     return false;
 }
 
-void printReading(float freq, bool json, std::optional<double> t)
+void printReading(float freq, float a4, bool json, std::optional<double> t)
 {
-    const TuningResult result = QELSSPack::getTuningResult(freq);
+    const TuningResult result = QELSSPack::getTuningResult(freq, a4);
     const std::string line = json ? readingJson(freq, result, t) : readingText(freq, result, t);
     std::printf("%s\n", line.c_str());
 }
@@ -83,6 +105,8 @@ int runAnalyze(int argc, char** argv)
     std::string path;
     bool json = false;
     int threshold = kMicThreshold;
+    bool precise = true;
+    float a4 = QELSSPack::kDefaultA4;
     CommandLine args(argc, argv);
     while (args.next()) {
         std::string value;
@@ -97,6 +121,12 @@ int runAnalyze(int argc, char** argv)
                 threshold = kInstrumentThreshold;
             else
                 args.fail("--input-type takes mic or instrument, not '" + value + "'");
+        } else if (args.value("--tracker", &value)) {
+            if (value == "precise" || value == "classic")
+                precise = value == "precise";
+            else
+                args.fail("--tracker takes precise or classic, not '" + value + "'");
+        } else if (readA4(args, &a4)) {
         } else if (args.failed()) {
             break;
         } else if (args.looksLikeOption()) {
@@ -122,6 +152,7 @@ int runAnalyze(int argc, char** argv)
     auto listener = std::make_unique<FFTListener>();
     listener->setThread(threshold);
     listener->setTuningMode(3);
+    listener->setPreciseReadings(precise);
 
     // Decoded one block at a time: memory stays the same whatever the file's length, and the
     // first reading is printed as soon as its 0.1 s are decoded.
@@ -138,7 +169,7 @@ int runAnalyze(int argc, char** argv)
             listener->captureCallback(block, static_cast<int>(count));
         fed += count;
         while (fed >= nextTick) {
-            printReading(listener->theFreq(), json, tick * 0.1);
+            printReading(listener->theFreq(), a4, json, tick * 0.1);
             ++tick;
             nextTick += kTickSamples;
         }
@@ -159,6 +190,7 @@ int runAnalyze(int argc, char** argv)
 int runClassify(int argc, char** argv)
 {
     bool json = false;
+    float a4 = QELSSPack::kDefaultA4;
     std::vector<float> freqs;
     CommandLine args(argc, argv);
     while (args.next()) {
@@ -166,6 +198,7 @@ int runClassify(int argc, char** argv)
             return kExitOk;
         if (args.flag("--json")) {
             json = true;
+        } else if (readA4(args, &a4)) {
         } else if (args.failed()) {
             break;
         } else if (args.looksLikeOption()) {
@@ -184,7 +217,7 @@ int runClassify(int argc, char** argv)
     if (args.failed())
         return usageError("classify", args.error());
     for (float f : freqs) {
-        printReading(f, json, std::nullopt);
+        printReading(f, a4, json, std::nullopt);
         if (outputFailed())
             return kExitFailed;
     }

@@ -35,11 +35,13 @@ constexpr int kTickMs = 100;
 volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 
+constexpr NumberRange kA4Range{QELSSPack::kMinA4, QELSSPack::kMaxA4, true, "a reference pitch in whole Hz"};
+
 void printListenHelp(FILE* out)
 {
     std::fprintf(out,
                  "Usage: tavrin-tuner listen [--input-device NAME] [--input-type mic|instrument|auto]\n"
-                 "                           [--json] [--seconds N]\n\n"
+                 "                           [--json] [--seconds N] [--tracker precise|classic] [--a4 HZ]\n\n"
                  "Tunes live from an audio input: note with octave, a needle over -25..+25 cents,\n"
                  "the frequency and the input level, redrawn ten times a second; * marks a note\n"
                  "within 5 cents. Ctrl+C stops.\n\n"
@@ -53,6 +55,9 @@ void printListenHelp(FILE* out)
                  "  --json               one JSON object per tick, as analyze --json prints them:\n"
                  "                       t, freq, note, octave, band, needle, cents, name\n"
                  "  --seconds N          stop after N seconds (above 0, up to 86400)\n"
+                 "  --tracker TRACKER    precise (default): the tuner's tracker with precise readings;\n"
+                 "                       classic: the tuner's tracker alone\n"
+                 "  --a4 HZ              the reference pitch A4, whole Hz from 430 to 450 (default 440)\n"
                  "  --help               this text\n\n"
                  "Without any input device the command says so once and keeps running (frequency\n"
                  "0, level 0), taking up a device as soon as one appears.\n\n"
@@ -127,6 +132,8 @@ int runListen(int argc, char** argv)
     std::string typeText = "auto";
     bool json = false;
     double seconds = 0.0;
+    std::string tracker = "precise";
+    double a4 = QELSSPack::kDefaultA4;
     CommandLine args(argc, argv);
     while (args.next()) {
         if (args.isHelp()) {
@@ -138,12 +145,20 @@ int runListen(int argc, char** argv)
             continue;
         }
         if (args.value("--input-device", &deviceName) || args.value("--input-type", &typeText)
-            || args.number("--seconds", kSecondsRange, &seconds) || args.failed())
+            || args.number("--seconds", kSecondsRange, &seconds) || args.value("--tracker", &tracker)
+            || args.number("--a4", kA4Range, &a4) || args.failed())
             continue;
         args.fail(std::string("unknown argument '") + args.current() + "'");
     }
     if (args.failed())
         return usageError("listen", args.error());
+    if (tracker != "precise" && tracker != "classic")
+        return usageError("listen", "--tracker takes precise or classic, not '" + tracker + "'");
+    if (a4 != static_cast<double>(static_cast<int>(a4))) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", a4);
+        return usageError("listen", std::string("--a4 takes whole Hz from 430 to 450, not ") + text);
+    }
     InputType inputType = InputType::Auto;
     if (!parseInputType(QString::fromStdString(typeText), &inputType))
         return usageError("listen", "--input-type takes mic, instrument or auto, not '" + typeText + "'");
@@ -159,6 +174,7 @@ int runListen(int argc, char** argv)
     input.setInputType(inputType);
     listener->setAudioBackend(&input);
     listener->setTuningMode(3);
+    listener->setPreciseReadings(tracker == "precise");
 
     const bool terminal = !json && stdoutIsTerminal();
     auto applyRoute = [&] {
@@ -192,7 +208,7 @@ int runListen(int argc, char** argv)
     QObject::connect(&timer, &QTimer::timeout, &app, [&] {
         ++tick;
         const float freq = listener->theFreq();
-        const TuningResult result = QELSSPack::getTuningResult(freq);
+        const TuningResult result = QELSSPack::getTuningResult(freq, static_cast<float>(a4));
         if (json)
             std::printf("%s\n", readingJson(freq, result, tick * 0.1).c_str());
         else if (terminal)
