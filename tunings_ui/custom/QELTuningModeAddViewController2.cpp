@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QELTuningModeAddViewController2.h"
 
+#include "NoteEditorTables.h"
 #include "NotificationCenter.h"
 #include "PropertyList.h"
 #include "QELCustomViewController.h"
@@ -14,76 +15,11 @@
 
 namespace {
 
-const char* const kNoteNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-const char* const kOctaveTitles[] = {"0", "1", "2", "3", "4", "5", "6"};
-constexpr char kNoteLetters[] = "CCDDEFFGGAAB";
-constexpr char kSharpFlags[] = "010100101010";
-constexpr int kNoteCount = 12;
-constexpr int kOctaveCount = 7;
-
-// The note index of a natural note's letter; 0 for anything else.
-int letterValue(QChar letter)
-{
-    switch (letter.unicode()) {
-    case 'A': return 9;
-    case 'B': return 11;
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    default: return 0;
-    }
-}
-
-// The tuner's note number of a letter (C 1 ... B 12); 0 for anything else.
-int letterNumber(QChar letter)
-{
-    switch (letter.unicode()) {
-    case 'C': return 1;
-    case 'D': return 3;
-    case 'E': return 5;
-    case 'F': return 6;
-    case 'G': return 8;
-    case 'A': return 10;
-    case 'B': return 12;
-    default: return 0;
-    }
-}
+using namespace NoteEditorTables;
 
 QChar charAt(const QString& text, qsizetype i)
 {
     return i >= 0 && i < text.size() ? text.at(i) : QChar();
-}
-
-// The string row's left edge of string i, as on the tuner screen.
-qreal stringX(int count, int i)
-{
-    switch (count) {
-    case 4: return 45 + 50 * i;
-    case 5: return 40 + 40 * i;
-    case 6: return 35 + 34 * i;
-    case 7: return 32 + 30 * i;
-    default: return 27 + 27 * i;
-    }
-}
-
-struct DefaultString {
-    int note;
-    int octave;
-};
-
-// The strings a new tuning starts with, lowest first.
-QList<DefaultString> defaultStrings(int count)
-{
-    switch (count) {
-    case 4: return {{7, 4}, {0, 4}, {4, 4}, {9, 4}};
-    case 5: return {{11, 0}, {4, 1}, {9, 1}, {2, 2}, {7, 2}};
-    case 6: return {{4, 2}, {9, 2}, {2, 3}, {7, 3}, {11, 3}, {4, 4}};
-    case 7: return {{11, 1}, {4, 2}, {9, 2}, {2, 3}, {7, 3}, {11, 3}, {4, 4}};
-    case 8: return {{6, 1}, {11, 1}, {4, 2}, {9, 2}, {2, 3}, {7, 3}, {11, 3}, {4, 4}};
-    default: return {};
-    }
 }
 
 bool hasOneSection(const QVariantMap& table)
@@ -171,8 +107,8 @@ void QELTuningModeAddViewController2::setTxtName(const QString& name)
 QStringList QELTuningModeAddViewController2::noteTitles() const
 {
     QStringList titles;
-    for (const char* n : kNoteNames)
-        titles.append(QString::fromLatin1(n));
+    for (int i = 0; i < kNoteCount; ++i)
+        titles.append(noteName(i));
     return titles;
 }
 
@@ -205,8 +141,8 @@ QVariantMap QELTuningModeAddViewController2::generateData() const
         const int note = m_stringNote.at(i);
         oct += QString::number(m_stringOCT.at(i));
         desc += m_name.at(i) + QLatin1Char(' ');
-        letters += QLatin1Char(kNoteLetters[note]);
-        sharps += QLatin1Char(kSharpFlags[note]);
+        letters += noteLetter(note);
+        sharps += sharpFlag(note);
         strings += QString::number(getStringImgWithNote(note, m_stringOCT.at(i)));
     }
     return {{QStringLiteral("name"), m_txtName.isEmpty() ? QStringLiteral("New Tuning") : m_txtName},
@@ -230,8 +166,8 @@ void QELTuningModeAddViewController2::generateState(const QVariantMap& record)
         m_stringOCT[i] = std::clamp(digit, 0, kOctaveCount - 1);
         const int sharp = charAt(note, k + i) == QLatin1Char('1') ? 1 : 0;
         m_stringNote[i] = std::min(letterValue(charAt(note, i)) + sharp, kNoteCount - 1);
-        m_name[i] = QString::fromLatin1(kNoteNames[m_stringNote[i]])
-            + QString::fromLatin1(kOctaveTitles[m_stringOCT[i]]);
+        m_name[i] = noteName(m_stringNote[i])
+            + octaveTitle(m_stringOCT[i]);
     }
 }
 
@@ -320,8 +256,8 @@ QString QELTuningModeAddViewController2::titleForRow(int row, int component) con
     if (row < 0 || row >= numberOfRowsInComponent(component))
         return QString();
     if (component == kNoteComponent)
-        return QString::fromLatin1(kNoteNames[row]);
-    return QString::fromLatin1(kOctaveTitles[m_loadFor0 ? row : row + 1]);
+        return noteName(row);
+    return octaveTitle(m_loadFor0 ? row : row + 1);
 }
 
 void QELTuningModeAddViewController2::didSelectRow(int row, int component)
@@ -381,7 +317,7 @@ void QELTuningModeAddViewController2::fill()
             m_stringNote[i] = defaults[i].note;
             m_stringOCT[i] = defaults[i].octave;
             m_name[i] = titleForRow(defaults[i].note, kNoteComponent)
-                + QString::fromLatin1(kOctaveTitles[defaults[i].octave]);
+                + octaveTitle(defaults[i].octave);
         }
         m_currentRow = 0;
         record = generateData();

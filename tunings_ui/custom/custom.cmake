@@ -4,6 +4,7 @@
 list(APPEND TAVRIN_TUNINGS_CUSTOM_SOURCES
     custom/QELStringSettingLabel.h custom/QELStringSettingLabel.cpp
     custom/SettingStringsModel.h custom/SettingStringsModel.cpp
+    custom/NoteEditorTables.h custom/NoteEditorTables.cpp
     custom/QELTuningModeAddViewController2.h custom/QELTuningModeAddViewController2.cpp
     custom/QELTuningModeStringViewController.h custom/QELTuningModeStringViewController.cpp
     custom/QELCustomViewController.h custom/QELCustomViewController.cpp
