@@ -26,6 +26,8 @@ print("| block | CPU µs (median of 5) | ratio to 3 bare transforms |")
 print("|---|---|---|")
 for name, label in [("BM_ThreeBareTransforms", "3 bare FFTW transforms, 8192 points"),
                     ("BM_LoudBlockMode3", "loud block, tracker mode 3"),
+                    ("BM_LoudBlockMode3Precise", "loud block, mode 3 with precise readings (110 Hz)"),
+                    ("BM_LoudBlockMode3PreciseLow", "loud block, mode 3 with precise readings (41 Hz)"),
                     ("BM_LoudBlockNoTracker", "loud block, analysis without tracker"),
                     ("BM_SilentBlock", "silent block (gated)")]:
     print(f"| {label} | {us(name):.1f} | {us(name) / bare:.2f} |")
