@@ -2,9 +2,10 @@
 #include "QELFavoriteSelViewController.h"
 
 #include "NotificationCenter.h"
-#include "QELFavoriteViewController.h"
 #include "QELTuningModeViewController.h"
 #include "TuningNavigationController.h"
+
+#include <QSet>
 
 QUrl QELFavoriteSelViewController::pageUrl()
 {
@@ -21,9 +22,8 @@ bool QELFavoriteSelViewController::isFavorite(int section, int row) const
 {
     if (!services().store)
         return false;
-    for (const QVariant& entry : services().store->favorites()) {
-        TuningIndexPath path;
-        if (QELFavoriteViewController::entryPath(entry, &path) && path == TuningIndexPath{section, row})
+    for (const FavoriteEntry& entry : services().store->favoriteEntries()) {
+        if (entry.isUsable() && entry.preset == TuningIndexPath{section, row})
             return true;
     }
     return false;
@@ -71,15 +71,21 @@ void QELFavoriteSelViewController::deleteDataAtSection(int section, int row)
     if (!services().store)
         return;
     showOverlay(QStringLiteral("unstarmark.png"), QStringLiteral("Unstared"), ProgressOverlay::Animation::Fade);
+    // The entries naming this preset, by their place in the stored list; the others are kept
+    // as stored, unusable ones included.
+    QSet<int> removed;
+    QVariantList removedRows;
+    for (const FavoriteEntry& entry : services().store->favoriteEntries()) {
+        if (entry.isUsable() && entry.preset == TuningIndexPath{section, row}) {
+            removed.insert(entry.storedIndex);
+            removedRows.append(entry.storedIndex);
+        }
+    }
     QVariantMap table = services().store->favoriteData();
     const QVariantList before = table.value(QStringLiteral("favorites")).toList();
     QVariantList after;
-    QVariantList removedRows;
     for (int i = 0; i < before.size(); ++i) {
-        TuningIndexPath path;
-        if (QELFavoriteViewController::entryPath(before[i], &path) && path == TuningIndexPath{section, row})
-            removedRows.append(i);
-        else
+        if (!removed.contains(i))
             after.append(before[i]);
     }
     if (!removedRows.isEmpty()) {

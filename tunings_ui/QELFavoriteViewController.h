@@ -18,9 +18,6 @@ public:
     // Shown for a favourite whose preset no longer exists; such a row cannot be confirmed.
     static QString missingPresetName();
 
-    // The preset a favourite entry {"sec", "row"} names; false for an entry without both
-    // numbers (or with a negative one).
-    static bool entryPath(const QVariant& entry, TuningIndexPath* path);
 
     explicit QELFavoriteViewController(const TuningScreenServices& services, QObject* parent = nullptr);
 

@@ -59,7 +59,9 @@ public:
     // A tap on a row: it becomes the selection; nothing else happens until Done.
     Q_INVOKABLE void didSelectRowAtIndexPath(int section, int row);
     Q_INVOKABLE void selectIndex(int index);
-    Q_INVOKABLE void doSelect();
+    // Virtual, so a list with its own Done (the custom list's editing mode) keeps its rule
+    // whether Done comes from QML or through this base.
+    Q_INVOKABLE virtual void doSelect();
     Q_INVOKABLE void doCancel();
     // Forget the user's tap (a new presentation of the sheet starts from the tuner's state).
     void clearSelection();

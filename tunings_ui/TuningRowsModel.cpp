@@ -1,6 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TuningRowsModel.h"
 
+TuningRow TuningRow::fromEntry(const TuningEntry& entry, int section, int row, const QString& sectionTitle)
+{
+    TuningRow out;
+    out.section = section;
+    out.row = row;
+    out.sectionTitle = sectionTitle;
+    out.name = entry.label;
+    out.usable = entry.isUsable();
+    out.desc = entry.tuning ? entry.tuning->notesText() : QStringLiteral("Not usable: ") + entry.why;
+    return out;
+}
+
+QList<TuningRow> TuningRow::fromSections(const QList<TuningSection>& sections)
+{
+    QList<TuningRow> rows;
+    for (int s = 0; s < sections.size(); ++s) {
+        const TuningSection& section = sections.at(s);
+        for (int r = 0; r < section.rows.size(); ++r)
+            rows.append(fromEntry(section.rows.at(r), s, r, section.title));
+    }
+    return rows;
+}
+
 int TuningRowsModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

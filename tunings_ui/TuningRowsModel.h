@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "TuningCatalogue.h"
 #include "TuningSelection.h"
 
 struct TuningRow {
@@ -18,6 +19,12 @@ struct TuningRow {
     QString desc;
     bool usable = true;    // false: the row names nothing that can be tuned to
     bool starred = false;  // the favourites picker's star
+
+    // A decoded entry's row: its display name, and the notes when it can be tuned to, or why
+    // it cannot (drawn in place of the notes).
+    static TuningRow fromEntry(const TuningEntry& entry, int section, int row, const QString& sectionTitle);
+    // Every row of the sections, in order.
+    static QList<TuningRow> fromSections(const QList<TuningSection>& sections);
 };
 
 class TuningRowsModel : public QAbstractListModel {

@@ -4,11 +4,9 @@
 #include "BaseUtils.h"
 #include "PropertyList.h"
 
-QVariantList BaseUtilsTuningStore::modes() const { return m_store.modes(); }
-QVariantList BaseUtilsTuningStore::tunings() const { return m_store.tunings(); }
-QVariantList BaseUtilsTuningStore::cusModes() { return m_store.cusModes(); }
-QVariantList BaseUtilsTuningStore::cusTunings() { return m_store.cusTunings(); }
-QVariantList BaseUtilsTuningStore::favorites() { return m_store.favorites(); }
+QList<TuningSection> BaseUtilsTuningStore::presetSections() const { return m_store.presetSections(); }
+QList<TuningSection> BaseUtilsTuningStore::customSections() { return m_store.customSections(); }
+QList<FavoriteEntry> BaseUtilsTuningStore::favoriteEntries() { return m_store.favoriteEntries(); }
 QVariantList BaseUtilsTuningStore::strings() const { return m_store.strings(); }
 QVariantList BaseUtilsTuningStore::stringsDetail() const { return m_store.stringsDetail(); }
 QVariantMap BaseUtilsTuningStore::customizeData() { return m_store.customizeData(); }

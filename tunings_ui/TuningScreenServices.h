@@ -9,21 +9,23 @@
 #include <QVariantMap>
 
 #include "TunerServices.h"
+#include "TuningCatalogue.h"
 #include "TuningSelection.h"
 
 class BaseUtils;
 class NotificationCenter;
 
-// The tuning tables and the two user stores. Every getter reads afresh (the store may change
-// between two calls); the saves report whether the file now holds the table.
+// The tuning tables and the two user stores. The lists are read as typed, decoded entries;
+// the whole stored tables are there only for what must see the records as stored (the note
+// editor loading a hand-edited record) and for the saves, which write the stored layout.
+// Every getter reads afresh (the store may change between two calls); the saves report
+// whether the file now holds the table.
 class TuningStore {
 public:
     virtual ~TuningStore() = default;
-    virtual QVariantList modes() const = 0;          // preset section titles
-    virtual QVariantList tunings() const = 0;        // preset sections of tuning records
-    virtual QVariantList cusModes() = 0;             // custom section titles
-    virtual QVariantList cusTunings() = 0;           // custom sections of tuning records
-    virtual QVariantList favorites() = 0;            // favourite entries {"sec", "row"}
+    virtual QList<TuningSection> presetSections() const = 0;
+    virtual QList<TuningSection> customSections() = 0;
+    virtual QList<FavoriteEntry> favoriteEntries() = 0;  // every stored entry, usable or not
     virtual QVariantList strings() const = 0;        // string-count rows
     virtual QVariantList stringsDetail() const = 0;  // their subtitles
     virtual QVariantMap customizeData() = 0;         // the whole custom store
@@ -37,11 +39,9 @@ public:
 class BaseUtilsTuningStore final : public TuningStore {
 public:
     explicit BaseUtilsTuningStore(BaseUtils& store) : m_store(store) {}
-    QVariantList modes() const override;
-    QVariantList tunings() const override;
-    QVariantList cusModes() override;
-    QVariantList cusTunings() override;
-    QVariantList favorites() override;
+    QList<TuningSection> presetSections() const override;
+    QList<TuningSection> customSections() override;
+    QList<FavoriteEntry> favoriteEntries() override;
     QVariantList strings() const override;
     QVariantList stringsDetail() const override;
     QVariantMap customizeData() override;

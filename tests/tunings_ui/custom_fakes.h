@@ -61,11 +61,9 @@ public:
 class FailingStore final : public TuningStore {
 public:
     explicit FailingStore(TuningStore& real) : m_real(real) {}
-    QVariantList modes() const override { return m_real.modes(); }
-    QVariantList tunings() const override { return m_real.tunings(); }
-    QVariantList cusModes() override { return m_real.cusModes(); }
-    QVariantList cusTunings() override { return m_real.cusTunings(); }
-    QVariantList favorites() override { return m_real.favorites(); }
+    QList<TuningSection> presetSections() const override { return m_real.presetSections(); }
+    QList<TuningSection> customSections() override { return m_real.customSections(); }
+    QList<FavoriteEntry> favoriteEntries() override { return m_real.favoriteEntries(); }
     QVariantList strings() const override { return m_real.strings(); }
     QVariantList stringsDetail() const override { return m_real.stringsDetail(); }
     QVariantMap customizeData() override { return m_real.customizeData(); }

@@ -4,6 +4,7 @@
 #include "QELStringSettingLabel.h"
 #include "QELTuningModeAddViewController2.h"
 #include "Tuning.h"
+#include "TuningRecord.h"
 #include "custom_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -38,6 +39,8 @@ private slots:
     void recordsTheWheelsCannotShow_data();
     void recordsTheWheelsCannotShow();
     void countsOutsideFourToEightAreRefused();
+    void nameIsCappedAtTheRecordLimit_data();
+    void nameIsCappedAtTheRecordLimit();
 };
 
 void TestCustomEditor::settingLabelSelectsAndPostsWithoutSound()
@@ -273,6 +276,36 @@ void TestCustomEditor::countsOutsideFourToEightAreRefused()
     QVERIFY(!editor.setIndexPath({0, 2}));
     QVERIFY(!editor.hasIndexPath());
     QCOMPARE(editor.stringCount(), 6);
+}
+
+void TestCustomEditor::nameIsCappedAtTheRecordLimit_data()
+{
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("kept");
+
+    const int limit = TuningRecord::kMaxTextLength;
+    QTest::addRow("short") << 5 << 5;
+    QTest::addRow("at the limit") << limit << limit;
+    QTest::addRow("one over") << limit + 1 << limit;
+    QTest::addRow("far over") << 4 * limit << limit;
+}
+
+void TestCustomEditor::nameIsCappedAtTheRecordLimit()
+{
+    QFETCH(int, typed);
+    QFETCH(int, kept);
+
+    CustomHome home;
+    QELTuningModeAddViewController2 editor(home.services());
+    QVERIFY(editor.setStringCount(6));
+    editor.viewWillAppear();
+    const QString text = QString(typed, QLatin1Char('n'));
+    editor.setTxtName(text);
+    QCOMPARE(editor.txtName(), text.left(kept));
+    // What the editor would save can be tuned to.
+    const QVariantMap record = editor.generateData();
+    QCOMPARE(record.value("name").toString().size(), kept);
+    QVERIFY(Tuning::fromRecord(record).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestCustomEditor)

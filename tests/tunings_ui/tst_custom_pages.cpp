@@ -6,6 +6,7 @@
 #include "QELCustomViewController.h"
 #include "QELStringSettingLabel.h"
 #include "QELTuningModeAddViewController2.h"
+#include "TuningRecord.h"
 #include "custom_fixture.h"
 
 #include <QQmlEngine>
@@ -139,6 +140,7 @@ void TestCustomPages::editorPage()
 
     // The name: typed, then Return gives up the focus.
     QQuickItem* name = item(*view, QStringLiteral("txtName"));
+    QCOMPARE(name->property("maximumLength").toInt(), TuningRecord::kMaxTextLength);
     name->forceActiveFocus();
     for (char c : {'M', 'i', 'n', 'e'})
         QTest::keyClick(view.get(), c);

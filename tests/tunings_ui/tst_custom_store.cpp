@@ -36,6 +36,7 @@ private slots:
     void saveThatCannotWrite();
     void returningToTheEditorKeepsEdits();
     void buttonsAndDone();
+    void recordThatCannotBeUsed();
     void modelsPassTheTester();
 };
 
@@ -282,6 +283,12 @@ void TestCustomStore::buttonsAndDone()
     list->didSelectRowAtIndexPath(0, 1);
     list->leftButtonTapped();
     QVERIFY(list->canEditRowAtIndexPath(0, 0));
+    // Done through the base while editing is Save as well: editing ends, nothing is posted.
+    static_cast<TuningListController*>(list)->doSelect();
+    QVERIFY(!list->editing());
+    QCOMPARE(home.modeChanges.size(), 0);
+    QCOMPARE(home.sheet.dismissed, 0);
+    list->leftButtonTapped();
     list->rightButtonTapped();             // Add, not Done, while editing
     QCOMPARE(home.modeChanges.size(), 0);
     QCOMPARE(stack.depth(), 2);
@@ -290,6 +297,39 @@ void TestCustomStore::buttonsAndDone()
     list->rightButtonTapped();             // Done
     QCOMPARE(home.modeChanges.size(), 1);
     QCOMPARE(home.modeChanges.first().value("index").toMap().value("row").toInt(), 1);
+}
+
+void TestCustomStore::recordThatCannotBeUsed()
+{
+    CustomHome home;
+    QVariantMap broken = six("  Broken  ");
+    broken["oct"] = QStringLiteral("22");  // fewer octaves than strings
+    home.writeTunings({six("A"), broken});
+    CustomStack stack(home.services());
+    QELCustomViewController* list = stack.list();
+    stack.viewWillAppear();
+    stack.viewDidAppear();
+
+    // Listed (rows keep their numbers) under its trimmed name, with why in place of the notes.
+    const QList<TuningRow>& rows = list->model()->rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].name, QStringLiteral("A"));
+    QCOMPARE(rows[0].desc, QStringLiteral("E2 A2 D3 G3 B3 E4"));
+    QVERIFY(rows[0].usable);
+    QCOMPARE(rows[1].name, QStringLiteral("Broken"));
+    QVERIFY(!rows[1].usable);
+    QVERIFY(rows[1].desc.startsWith(QStringLiteral("Not usable: ")));
+    QVERIFY(rows[1].desc.size() > QStringLiteral("Not usable: ").size());
+
+    // It cannot be confirmed; the usable one can.
+    list->didSelectRowAtIndexPath(0, 1);
+    QVERIFY(!list->canConfirm());
+    list->doSelect();
+    QCOMPARE(home.modeChanges.size(), 0);
+    QCOMPARE(home.sheet.dismissed, 0);
+    list->didSelectRowAtIndexPath(0, 0);
+    list->doSelect();
+    QCOMPARE(home.modeChanges.size(), 1);
 }
 
 void TestCustomStore::modelsPassTheTester()

@@ -254,7 +254,7 @@ void TestTuningLists::starring()
         picker.deleteDataAtSection(s, r);
 
     QCOMPARE(rig.favoritesOnDisk(), after);
-    QCOMPARE(rig.store->favorites(), favList(after));  // the held store agrees with the file
+    QCOMPARE(rig.base->favorites(), favList(after));  // the held store agrees with the file
     QCOMPARE(rig.usage.log, event.isEmpty() ? QStringList{} : QStringList{event});
     if (removedRows.isEmpty()) {
         QVERIFY(rig.posted.isEmpty());

@@ -5,7 +5,6 @@
 #include "QELTuningModeAddViewController2.h"
 #include "QELTuningModeStringViewController.h"
 #include "TuningNavigationController.h"
-#include "TuningRecord.h"
 
 QUrl QELCustomViewController::pageUrl()
 {
@@ -36,32 +35,16 @@ bool QELCustomViewController::canEditRowAtIndexPath(int section, int row)
 
 QList<TuningRow> QELCustomViewController::generateRows()
 {
-    QList<TuningRow> rows;
     TuningStore* store = services().store;
     if (!store)
-        return rows;
-    const QVariantList modes = store->cusModes();
-    const QVariantList sections = store->cusTunings();
-    const QString title = modes.value(0).toString();
+        return {};
+    const QList<TuningSection> sections = store->customSections();
+    const QString title = sections.isEmpty() ? QString() : sections.first().title;
     if (m_sectionTitle != title) {
         m_sectionTitle = title;
         emit sectionTitleChanged();
     }
-    for (int s = 0; s < sections.size(); ++s) {
-        const QVariantList records = sections.at(s).toList();
-        for (int r = 0; r < records.size(); ++r) {
-            const QVariantMap record = records.at(r).toMap();
-            TuningRow row;
-            row.section = s;
-            row.row = r;
-            row.sectionTitle = modes.value(s).toString();
-            row.name = record.value(QStringLiteral("name")).toString();
-            row.desc = record.value(QStringLiteral("desc")).toString();
-            row.usable = TuningRecord::isValid(record);
-            rows.append(row);
-        }
-    }
-    return rows;
+    return TuningRow::fromSections(sections);
 }
 
 void QELCustomViewController::doAdd()

@@ -44,8 +44,8 @@ public:
     // Outside editing: Edit (enter editing). While editing: Add (push the chooser).
     Q_INVOKABLE void doAdd();
     // Outside editing: Done (as every list). While editing: Save (leave editing and show the
-    // selected row again).
-    Q_INVOKABLE void doSelect();
+    // selected row again). Overrides the base's invokable, so QML reaches it through that.
+    void doSelect() override;
     Q_INVOKABLE void leftButtonTapped();
     Q_INVOKABLE void rightButtonTapped();
 

@@ -22,6 +22,12 @@ QChar charAt(const QString& text, qsizetype i)
     return i >= 0 && i < text.size() ? text.at(i) : QChar();
 }
 
+// The custom sections as stored: a hand-edited record is loaded as near as the wheels allow.
+QVariantList storedCustomSections(TuningStore& store)
+{
+    return store.customizeData().value(QStringLiteral("tunings")).toList();
+}
+
 bool hasOneSection(const QVariantMap& table)
 {
     const QVariantList tunings = table.value(QStringLiteral("tunings")).toList();
@@ -73,7 +79,7 @@ bool QELTuningModeAddViewController2::setIndexPath(TuningIndexPath indexPath)
 {
     if (!services().store)
         return false;
-    const QVariantList section = services().store->cusTunings().value(indexPath.section).toList();
+    const QVariantList section = storedCustomSections(*services().store).value(indexPath.section).toList();
     if (indexPath.row < 0 || indexPath.row >= section.size())
         return false;
     const int count = int(section.at(indexPath.row).toMap().value(QStringLiteral("strings")).toString().size());
@@ -96,8 +102,9 @@ void QELTuningModeAddViewController2::setBackTitle(const QString& title)
     emit backTitleChanged();
 }
 
-void QELTuningModeAddViewController2::setTxtName(const QString& name)
+void QELTuningModeAddViewController2::setTxtName(const QString& text)
 {
+    const QString name = text.left(kMaxNameLength);
     if (m_txtName == name)
         return;
     m_txtName = name;
@@ -305,7 +312,7 @@ void QELTuningModeAddViewController2::fill()
 {
     QVariantMap record;
     if (m_hasIndexPath && services().store) {
-        const QVariantList section = services().store->cusTunings().value(m_indexPath.section).toList();
+        const QVariantList section = storedCustomSections(*services().store).value(m_indexPath.section).toList();
         record = section.value(m_indexPath.row).toMap();
         m_currentRow = m_indexPath.row;
     } else {

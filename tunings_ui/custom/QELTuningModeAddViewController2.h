@@ -6,6 +6,7 @@
 
 #include "SettingStringsModel.h"
 #include "TuningScreenController.h"
+#include "TuningRecord.h"
 #include "TuningSelection.h"
 
 #include <QList>
@@ -26,8 +27,10 @@ class QELTuningModeAddViewController2 : public TuningScreenController {
     QML_UNCREATABLE("pushed by the custom list or the string-count chooser")
 
     Q_PROPERTY(int stringCount READ stringCount NOTIFY stringCountChanged FINAL)
-    // The name field's text (txtName).
+    // The name field's text (txtName), at most maxNameLength characters: a longer name would
+    // be saved but the tuning could not be used.
     Q_PROPERTY(QString txtName READ txtName WRITE setTxtName NOTIFY txtNameChanged FINAL)
+    Q_PROPERTY(int maxNameLength READ maxNameLength CONSTANT FINAL)
     Q_PROPERTY(int currentSetting READ currentSetting NOTIFY currentSettingChanged FINAL)
     // The note wheel stands on "B": the octave wheel offers octave 0 as well.
     Q_PROPERTY(bool loadFor0 READ loadFor0 NOTIFY wheelsChanged FINAL)
@@ -49,6 +52,7 @@ public:
 
     static constexpr int kMaxStrings = 8;
     static constexpr int kMinStrings = 4;
+    static constexpr int kMaxNameLength = TuningRecord::kMaxTextLength;
     static constexpr int kTagBase = 1000;
     static constexpr int kNoteComponent = 0;
     static constexpr int kOctaveComponent = 1;
@@ -70,7 +74,9 @@ public:
 
     int stringCount() const { return m_stringCount; }
     QString txtName() const { return m_txtName; }
-    void setTxtName(const QString& name);
+    // Keeps the first kMaxNameLength characters of a longer text.
+    void setTxtName(const QString& text);
+    static int maxNameLength() { return kMaxNameLength; }
     int currentSetting() const { return m_currentSetting; }
     bool loadFor0() const { return m_loadFor0; }
     QStringList noteTitles() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A row of the favourites picker: the star button (lit when the preset is a favourite), the
-// tuning's name and its description. A tap on the row or on the star toggles it.
+// tuning's name and its notes (or, drawn dim, why the preset cannot be used). A tap on the
+// row or on the star toggles it.
 import QtQuick
 
 Rectangle {
@@ -9,6 +10,7 @@ Rectangle {
     required property string name
     required property string desc
     required property bool starred
+    required property bool usable
     required property int section
     required property int row
     property real renderScale: 1
@@ -43,7 +45,7 @@ Rectangle {
         width: parent.width - 60
         elide: Text.ElideRight
         text: cell.name
-        color: "#eef6fb"
+        color: cell.usable ? "#eef6fb" : "#6b7f8f"
         font { family: "Liberation Sans"; pixelSize: 16 }
     }
     Text {
@@ -52,8 +54,8 @@ Rectangle {
         width: parent.width - 60
         elide: Text.ElideRight
         text: cell.desc
-        color: "#6f93ad"
-        font { family: "Liberation Sans"; pixelSize: 12 }
+        color: cell.usable ? "#6f93ad" : "#55626d"
+        font { family: "Liberation Sans"; pixelSize: 12; italic: !cell.usable }
     }
     Rectangle {
         anchors { left: parent.left; leftMargin: 48; right: parent.right; bottom: parent.bottom }

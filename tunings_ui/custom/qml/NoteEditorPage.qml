@@ -54,6 +54,7 @@ Rectangle {
         objectName: "txtName"
         x: 20; y: imgModeTexture.y + imgModeTexture.height + 10; width: 280; height: 34
         placeholderText: "New Tuning"
+        maximumLength: page.editor.maxNameLength
         placeholderTextColor: "#35607f"
         text: page.editor.txtName
         color: "#e8f6ff"
