@@ -131,6 +131,7 @@ int runGui(int argc, char** argv)
     FFTListener* listener = FFTListener::sharedListener();
     std::unique_ptr<FileAudioSource> fileSource;
     std::unique_ptr<InputRoute> route;
+    AudioInput* liveInput = nullptr;
     if (!options.input.isEmpty()) {
         fileSource = std::make_unique<FileAudioSource>();
         QString error;
@@ -142,6 +143,7 @@ int runGui(int argc, char** argv)
         route = std::make_unique<FileRoute>(inputType == InputType::Mic);
     } else {
         AudioInput* input = AudioInput::shared();
+        liveInput = input;
         input->setInputType(inputType);
         // Without a device the window still runs (no note, a dark meter): say why, and how
         // to tune anyway. Reported once per new problem; the input keeps looking.
@@ -212,6 +214,17 @@ int runGui(int argc, char** argv)
     }
 
     tunerWindow = delegate.window();
+    if (liveInput) {
+        // The screen says in a few words what stderr says in full, and clears when input
+        // returns. The input may have failed already while the window was made.
+        QELViewController* tuner = delegate.viewController();
+        const auto showProblem = [tuner, liveInput](const QString& problem) {
+            tuner->setInputProblem(problem, !liveInput->routeName().isEmpty());
+        };
+        QObject::connect(liveInput, &AudioInput::problemChanged, tuner, showProblem);
+        if (!liveInput->problem().isEmpty())
+            showProblem(liveInput->problem());
+    }
     if (!options.show.isEmpty()) {
         const QELViewController* tuner = delegate.viewController();
         tuningScreens.showScreen(options.show, TuningTab(tuner->currentTab()), tuner->currentTuningMode());

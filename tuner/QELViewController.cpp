@@ -211,6 +211,12 @@ void QELViewController::setInputSource(bool isInput, bool check)
         emit inputSourceChanged();
 }
 
+void QELViewController::setInputProblem(const QString& problem, bool hasDevice)
+{
+    if (m_inputStatus.setProblem(problem, hasDevice))
+        emit inputStatusChanged();
+}
+
 void QELViewController::showModeSlectionView()
 {
     if (m_services.usage)

@@ -3,7 +3,8 @@
 // every view of the screen, and answers the screen's taps and the tuning notifications. Its
 // QML view (TunerView.qml) only binds to the properties below and animates their changes.
 // Each job has its own class: the selection and its preferences (TuningSelector), the string
-// widgets (StringRow), the note display (ReadingDisplay) and the input route (InputSwitch).
+// widgets (StringRow), the note display (ReadingDisplay), the input route (InputSwitch) and the
+// input's status line (InputStatus).
 // The panel's opening zoom is not played: the tuner reads from its first frame.
 #pragma once
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "InputStatus.h"
 #include "InputSwitch.h"
 #include "QELMetarView.h"
 #include "QELSSPack.h"
@@ -46,6 +48,8 @@ class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_PROPERTY(qreal inputLineX READ inputLineX NOTIFY inputSourceChanged FINAL)
     Q_PROPERTY(qreal inputLineOpacity READ inputLineOpacity NOTIFY inputSourceChanged FINAL)
     Q_PROPERTY(bool flagIsInput READ flagIsInput NOTIFY inputSourceChanged FINAL)
+    // A short status while the live input has a problem, empty while it runs.
+    Q_PROPERTY(QString inputStatus READ inputStatus NOTIFY inputStatusChanged FINAL)
     Q_PROPERTY(QString modeTextureImage READ modeTextureImage NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningName READ tuningName NOTIFY tuningChanged FINAL)
     Q_PROPERTY(QString tuningTitle READ tuningTitle NOTIFY tuningChanged FINAL)
@@ -108,6 +112,9 @@ public:
     void queryInputSource();
     void setInputSource(bool isInput);
     void setInputSource(bool isInput, bool check);
+    // The live input's problem in the audio layer's words (empty: the input runs again) and
+    // whether it concerns a device that exists; shown as a short status on the screen.
+    void setInputProblem(const QString& problem, bool hasDevice);
 
     // A tap or strum over the strings: plays and flashes the string(s) with that index.
     Q_INVOKABLE void playSound(int stringIndex) override { m_stringRow->play(stringIndex); }
@@ -130,6 +137,7 @@ public:
     qreal inputLineX() const { return m_input.lineX(); }
     qreal inputLineOpacity() const { return m_input.lineOpacity(); }
     bool flagIsInput() const { return m_input.isInstrument(); }
+    QString inputStatus() const { return m_inputStatus.text(); }
     QString modeTextureImage() const { return m_modeTextureImage; }
     // The selected tuning's notes ("E2 A2 D3 G3 B3 E4").
     QString tuningName() const { return m_tuningName; }
@@ -154,6 +162,7 @@ public:
 signals:
     void displayChanged();
     void inputSourceChanged();
+    void inputStatusChanged();
     void tuningChanged();
     void isPadChanged();
 
@@ -167,6 +176,7 @@ private:
     TuningSelector m_selector;
     ReadingDisplay m_display;
     InputSwitch m_input;
+    InputStatus m_inputStatus;
     QTimer* m_timer = nullptr;
     bool m_isPad = false;
 

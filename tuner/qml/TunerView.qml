@@ -143,6 +143,25 @@ Item {
             renderScale: root.renderScale
         }
 
+        // Why there is no reading: the input's status, empty (and hidden) while input runs.
+        Text {
+            id: lblInputStatus
+            objectName: "lblInputStatus"
+            x: TunerGeometry.inputStatusFrame.x; y: TunerGeometry.inputStatusFrame.y
+            width: TunerGeometry.inputStatusFrame.width; height: TunerGeometry.inputStatusFrame.height
+            text: root.controller.inputStatus
+            visible: text !== ""
+            color: "#00c1ff"
+            font.family: "Liberation Sans"
+            font.pixelSize: TunerGeometry.inputStatusPixelSize
+            font.bold: true
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            style: Text.Raised
+            styleColor: "#1b6f9f"
+        }
+
         // The seven-step band.
         Picture {
             id: imgDiff

@@ -32,6 +32,8 @@ class TunerGeometry : public QObject {
     Q_PROPERTY(int glowFadeMs READ glowFadeMs CONSTANT FINAL)
     Q_PROPERTY(int fadeMs READ fadeMs CONSTANT FINAL)
     Q_PROPERTY(int ledCount READ ledCount CONSTANT FINAL)
+    Q_PROPERTY(QRectF inputStatusFrame READ inputStatusFrame CONSTANT FINAL)
+    Q_PROPERTY(int inputStatusPixelSize READ inputStatusPixelSize CONSTANT FINAL)
 
 public:
     // The tuner view, in every form (the tall phone and the tablet place and scale it).
@@ -75,6 +77,11 @@ public:
     static constexpr qreal kLedWidth = 20.0;
     static constexpr qreal kLedHeight = 80.0;
 
+    // The input status: small text in the empty panel left of the note picture (x 96), so it
+    // never covers the note, its octave or the needle.
+    static constexpr QRectF kInputStatusFrame{14.0, 56.0, 78.0, 108.0};
+    static constexpr int kInputStatusPixelSize = 13;
+
     // Left edge of string i's picture in a row of n strings, in the row's coordinates. Rows of
     // fewer than four strings use the four-string spacing and rows of more than eight the
     // eight-string spacing, so any count still lands inside the string area.
@@ -109,6 +116,8 @@ public:
     int glowFadeMs() const { return kGlowFadeMs; }
     int fadeMs() const { return kFadeMs; }
     int ledCount() const { return kLedCount; }
+    QRectF inputStatusFrame() const { return kInputStatusFrame; }
+    int inputStatusPixelSize() const { return kInputStatusPixelSize; }
 
     Q_INVOKABLE static int stringPictureX(int n, int i) { return stringX(n, i); }
     Q_INVOKABLE static int zoneX(int n, int i) { return zoneLeftX(n, i); }
