@@ -75,6 +75,7 @@ Rectangle {
             required property string name
             required property string desc
             required property bool selected
+            required property bool usable
             readonly property bool editing: page.list_.editing
             readonly property bool confirming: page.list_.deleteConfirmIndex === index
             readonly property real textX: editing ? 46 : 14
@@ -112,15 +113,15 @@ Rectangle {
                 x: cell.textX; y: 9; width: cell.width - cell.textX - 60
                 text: cell.name
                 elide: Text.ElideRight
-                color: "#e8f6ff"
+                color: cell.usable ? "#e8f6ff" : "#6b7f8f"
                 font { family: "Liberation Sans"; pixelSize: 16 }
             }
             Text {
                 x: cell.textX; y: 32; width: cell.width - cell.textX - 60
                 text: cell.desc.trim()
                 elide: Text.ElideRight
-                color: "#6f93ad"
-                font { family: "Liberation Sans"; pixelSize: 12 }
+                color: cell.usable ? "#6f93ad" : "#55626d"
+                font { family: "Liberation Sans"; pixelSize: 12; italic: !cell.usable }
             }
 
             // The selected row's check.
