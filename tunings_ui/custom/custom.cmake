@@ -6,6 +6,7 @@ list(APPEND TAVRIN_TUNINGS_CUSTOM_SOURCES
     custom/SettingStringsModel.h custom/SettingStringsModel.cpp
     custom/NoteEditorTables.h custom/NoteEditorTables.cpp
     custom/QELTuningModeAddViewController2.h custom/QELTuningModeAddViewController2.cpp
+    custom/NoteEditorSaving.cpp
     custom/QELTuningModeStringViewController.h custom/QELTuningModeStringViewController.cpp
     custom/QELCustomViewController.h custom/QELCustomViewController.cpp
 )
