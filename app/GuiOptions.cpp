@@ -3,7 +3,14 @@
 
 #include "CommandLine.h"
 
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+constexpr NumberRange kA4Range{430.0, 450.0, true, "a reference pitch in whole Hz"};
+
+} // namespace
 
 bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* error)
 {
@@ -27,6 +34,18 @@ bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* er
             options->screenshot = QString::fromLocal8Bit(value.c_str());
         } else if (args.number("--after", kAfterRange, &options->afterSeconds)) {
             // range-checked by number()
+        } else if (args.value("--tracker", &value)) {
+            if (value == "precise" || value == "classic")
+                options->preciseReadings = value == "precise";
+            else
+                args.fail("--tracker takes precise or classic, not '" + value + "'");
+        } else if (double a4 = 0.0; args.number("--a4", kA4Range, &a4)) {
+            if (a4 != static_cast<double>(static_cast<int>(a4))) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%g", a4);
+                args.fail(std::string("--a4 takes whole Hz from 430 to 450, not ") + text);
+            }
+            options->a4 = static_cast<int>(a4);
         } else if (args.flag("--dump-state")) {
             options->dumpState = true;
         } else if (args.value("--show", &value)) {

@@ -20,6 +20,8 @@ struct GuiOptions {
     QString screenshot;                // --screenshot PATH
     double afterSeconds = 2.0;         // --after SECONDS, 0 to 3600
     bool dumpState = false;            // --dump-state
+    std::optional<bool> preciseReadings;  // --tracker precise|classic; unset: the preference
+    std::optional<int> a4;             // --a4 HZ, whole Hz 430..450; unset: the preference
     QString show;                      // --show presets|custom|editor|strings|favorites|picker
 };
 

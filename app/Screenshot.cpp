@@ -35,6 +35,8 @@ QJsonObject screenState(const QELViewController& vc, qint64 firstFrameMs)
         {"flagIsInput", vc.flagIsInput()},
         {"tuning", vc.tuningName()},
         {"tab", vc.currentTab()},
+        {"a4", vc.a4()},
+        {"preciseReadings", vc.preciseReadings()},
         {"theFreq", double(FFTListener::sharedListener()->theFreq())},
         {"firstFrameMs", double(firstFrameMs)},
         {"strings", strings},

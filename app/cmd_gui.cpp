@@ -55,6 +55,10 @@ constexpr const char* kUsage =
     "  --input-type mic|instrument|auto\n"
     "                               treat the input as the microphone (quiet signals are cut\n"
     "                               harder) or an instrument lead; auto follows the route\n"
+    "  --tracker precise|classic    precise readings (the stored preference, on by default) or\n"
+    "                               the tracker alone, for this run only\n"
+    "  --a4 HZ                      the reference pitch A4, whole Hz from 430 to 450, for this\n"
+    "                               run only (default: the stored preference, else 440)\n"
     "  --home DIR                   keep preferences and user files under DIR\n"
     "  --screenshot PATH            render the window after --after seconds (default 2) into\n"
     "                               a PNG and exit; works without a display\n"
@@ -190,6 +194,8 @@ int runGui(int argc, char** argv)
     services.controller.route = route.get();
     services.controller.tunings = &tunings;
     services.controller.prefs = &prefs;
+    services.controller.a4 = options.a4;
+    services.controller.preciseReadings = options.preciseReadings;
     services.controller.usage = &usage;
     services.controller.notifications = &notifications;
     services.controller.tuningScreens = &tuningScreens;

@@ -10,6 +10,7 @@
 float ListenerPitchSource::theFreq() const { return m_listener.theFreq(); }
 void ListenerPitchSource::setThread(int threshold) { m_listener.setThread(threshold); }
 void ListenerPitchSource::setTuningMode(TrackerMode mode) { m_listener.setTuningMode(mode); }
+void ListenerPitchSource::setPreciseReadings(bool on) { m_listener.setPreciseReadings(on); }
 
 void RecorderUsage::event(const QString& name) { m_recorder.event(name); }
 void RecorderUsage::event(const QString& name, const QString& label, const QVariantMap& params)

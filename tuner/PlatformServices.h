@@ -16,6 +16,7 @@ public:
     float theFreq() const override;
     void setThread(int threshold) override;
     void setTuningMode(TrackerMode mode) override;
+    void setPreciseReadings(bool on) override;
 
 private:
     FFTListener& m_listener;

@@ -22,6 +22,29 @@ std::optional<int> postedNumber(const QVariant& v, int min, int max)
     return StoredValue::wholeNumber(v, min, max);
 }
 
+constexpr int kDefaultA4 = 440;
+constexpr int kMinA4 = 430;
+constexpr int kMaxA4 = 450;
+
+// A stored yes/no: a boolean, the texts "true"/"false" (as preferences come back from their
+// file) or the numbers 1/0; nothing for any other value.
+std::optional<bool> storedSwitch(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString().trimmed();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return true;
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return false;
+        return std::nullopt;
+    }
+    if (const std::optional<int> n = StoredValue::wholeNumber(v, 0, 1))
+        return *n == 1;
+    return std::nullopt;
+}
+
 } // namespace
 
 QELViewController::QELViewController(const Services& services, QObject* parent)
@@ -31,7 +54,7 @@ QELViewController::QELViewController(const Services& services, QObject* parent)
       m_input(services.route, services.pitch, services.usage)
 {
     if (!m_services.classify)
-        m_services.classify = [](float freq) { return QELSSPack::getTuningResult(freq); };
+        m_services.classify = [](float freq, float a4) { return QELSSPack::getTuningResult(freq, a4); };
     if (!m_services.imageExists)
         m_services.imageExists = [](const QString&) { return true; };
     m_stringRow = new StringRow(this);
@@ -91,6 +114,31 @@ void QELViewController::initControls()
     // route to override here; only the tracker mode is set.
     if (m_services.pitch)
         m_services.pitch->setTuningMode(TrackerMode::Tuner);
+    loadReadingSettings();
+}
+
+void QELViewController::loadReadingSettings()
+{
+    const auto stored = [this](const QString& key) {
+        return m_services.prefs ? m_services.prefs->value(key) : QVariant();
+    };
+    int a4 = kDefaultA4;
+    if (m_services.a4)
+        a4 = *m_services.a4;
+    else if (const QVariant v = stored(QStringLiteral("a4")); v.isValid())
+        a4 = StoredValue::wholeNumber(v, kMinA4, kMaxA4, StoredValue::Text::IsNumber).value_or(kDefaultA4);
+    bool precise = true;
+    if (m_services.preciseReadings)
+        precise = *m_services.preciseReadings;
+    else if (const std::optional<bool> v = storedSwitch(stored(QStringLiteral("preciseReadings"))))
+        precise = *v;
+    if (m_services.pitch)
+        m_services.pitch->setPreciseReadings(precise);
+    if (a4 != m_a4 || precise != m_preciseReadings) {
+        m_a4 = a4;
+        m_preciseReadings = precise;
+        emit readingSettingsChanged();
+    }
 }
 
 void QELViewController::loadPref()
@@ -188,7 +236,7 @@ void QELViewController::runLoop()
 {
     queryInputSource();
     const float freq = m_services.pitch ? m_services.pitch->theFreq() : 0.0f;
-    const TuningResult r = m_services.classify(freq);
+    const TuningResult r = m_services.classify(freq, static_cast<float>(m_a4));
     flashNode(r);
     if (m_display.show(r, m_services.imageExists))
         emit displayChanged();

@@ -60,6 +60,10 @@ class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_PROPERTY(qreal contentScale READ contentScale NOTIFY isPadChanged FINAL)
     Q_PROPERTY(QELStrInteractView* viewStrings READ viewStrings CONSTANT FINAL)
     Q_PROPERTY(QELMetarView* viewInputMeter READ viewInputMeter CONSTANT FINAL)
+    // The reference pitch the readings are named against, whole Hz 430..450 (default 440).
+    Q_PROPERTY(int a4 READ a4 NOTIFY readingSettingsChanged FINAL)
+    // Whether the listener refines its readings with the precision stage (default on).
+    Q_PROPERTY(bool preciseReadings READ preciseReadings NOTIFY readingSettingsChanged FINAL)
 
 public:
     struct Services {
@@ -74,8 +78,13 @@ public:
         TuningScreensPresenter* tuningScreens = nullptr;
         // Whether an image of that name exists (for the "note_none_r.png" fallback).
         std::function<bool(const QString&)> imageExists;
-        // The note classifier; the shared one unless a test scripts the readings.
-        std::function<TuningResult(float)> classify;
+        // The note classifier, given a frequency and A4 in Hz; the shared one unless a test
+        // scripts the readings.
+        std::function<TuningResult(float, float)> classify;
+        // A4 and the precise-readings switch chosen on the command line: they win over the
+        // stored preferences for this run and are never saved.
+        std::optional<int> a4;
+        std::optional<bool> preciseReadings;
         // False in tests, which call runLoop() themselves (and the meter stays still).
         bool startTimer = true;
         // True when the screen is a hi-dpi tablet (content scale 4 instead of 2).
@@ -92,6 +101,10 @@ public:
 
     void bindEvents();
     void initControls();
+    // The reference pitch ("a4") and the precise-readings switch ("preciseReadings") from the
+    // preferences, unless the command line chose them; a stored value that is not a whole
+    // number 430..450 (or not a yes/no) gives the default. Sets the listener's switch.
+    void loadReadingSettings();
     // Selects the saved tuning; saved values out of range select the first preset.
     void loadPref();
     // "kTuningModeChanged": {"tab": 0..2, "index": the selection in that tab's list, either
@@ -148,6 +161,8 @@ public:
     bool isPad() const { return m_isPad; }
     void setIsPad(bool isPad);
     qreal contentScale() const { return m_contentScale; }
+    int a4() const { return m_a4; }
+    bool preciseReadings() const { return m_preciseReadings; }
 
     StringRow* stringRow() const { return m_stringRow; }
     const QList<QELStringLabel*>& stringWidgets() const { return m_stringRow->widgets(); }
@@ -165,6 +180,7 @@ signals:
     void inputStatusChanged();
     void tuningChanged();
     void isPadChanged();
+    void readingSettingsChanged();
 
 private:
     // Selects and shows a tuning; `track` records the choice in the analytics (a user's
@@ -184,6 +200,8 @@ private:
     QString m_tuningName;
     QString m_tuningTitle;
     qreal m_contentScale = 1.0;
+    int m_a4 = 440;
+    bool m_preciseReadings = true;
 
     StringRow* m_stringRow = nullptr;
     QELStrInteractView* m_viewStrings = nullptr;

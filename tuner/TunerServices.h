@@ -25,6 +25,8 @@ public:
     // The silence threshold of the gate; the listener keeps its threshold for one out of range.
     virtual void setThread(int threshold) = 0;
     virtual void setTuningMode(TrackerMode mode) = 0;  // tracker selection
+    // Whether the tracker's readings are refined by the precision stage (on by default).
+    virtual void setPreciseReadings(bool on) = 0;
 };
 
 // The current audio route: an instrument (a lead in a line or headset input) or a

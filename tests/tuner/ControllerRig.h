@@ -37,6 +37,9 @@ struct Rig {
     FakeUsage usage;
     TuningResult next = reading(-1, 0, 0, 0, 0.0f);
     QStringList missingImages;
+    std::optional<int> a4Option;          // --a4 on the command line
+    std::optional<bool> preciseOption;    // --tracker on the command line
+    float classifiedA4 = 0.0f;            // the A4 of the last classification
     std::unique_ptr<QELViewController> vc;
 
     QELViewController& make()
@@ -48,7 +51,9 @@ struct Rig {
         s.prefs = &prefs;
         s.usage = &usage;
         s.startTimer = false;
-        s.classify = [this](float) { return next; };
+        s.a4 = a4Option;
+        s.preciseReadings = preciseOption;
+        s.classify = [this](float, float a4) { classifiedA4 = a4; return next; };
         s.imageExists = [this](const QString& name) { return !missingImages.contains(name); };
         vc = std::make_unique<QELViewController>(s);
         return *vc;

@@ -11,7 +11,9 @@ struct FakePitch : PitchSource {
     int threshold = -1;
     int mode = -1;
     QList<int> thresholds;  // every setThread() call
+    int precise = -1;       // the last setPreciseReadings(), -1 before any
     float theFreq() const override { return freq; }
+    void setPreciseReadings(bool on) override { precise = on ? 1 : 0; }
     void setThread(int t) override { threshold = t; thresholds.append(t); }
     void setTuningMode(TrackerMode m) override { mode = int(m); }
 };

@@ -33,6 +33,7 @@ struct SilentPitch : PitchSource {
     float theFreq() const override { return 0.0f; }
     void setThread(int) override {}
     void setTuningMode(TrackerMode) override {}
+    void setPreciseReadings(bool) override {}
 };
 
 struct MicRoute : InputRoute {

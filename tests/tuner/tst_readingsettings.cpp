@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The reference pitch and the precise-readings switch of the tuner screen: read from the
+// preferences (a bad stored value gives the default), overridden for one run by the command
+// line without being saved, handed to the listener and used for every classification.
+#include "ControllerRig.h"
+
+#include <QtTest>
+
+#include <optional>
+
+using OptInt = std::optional<int>;
+using OptBool = std::optional<bool>;
+Q_DECLARE_METATYPE(OptInt)
+Q_DECLARE_METATYPE(OptBool)
+
+class TestReadingSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsFromPreferencesAndOptions_data()
+    {
+        QTest::addColumn<QVariant>("storedA4");       // invalid: not stored
+        QTest::addColumn<QVariant>("storedPrecise");  // invalid: not stored
+        QTest::addColumn<OptInt>("a4Option");
+        QTest::addColumn<OptBool>("preciseOption");
+        QTest::addColumn<int>("a4");
+        QTest::addColumn<bool>("precise");
+
+        const OptInt noA4;
+        const OptBool noTracker;
+        QTest::newRow("nothing stored") << QVariant() << QVariant() << noA4 << noTracker << 440 << true;
+        QTest::newRow("stored 442, off") << QVariant(442) << QVariant(false) << noA4 << noTracker << 442 << false;
+        QTest::newRow("stored lowest") << QVariant(430) << QVariant(true) << noA4 << noTracker << 430 << true;
+        QTest::newRow("stored highest as text") << QVariant("450") << QVariant("false") << noA4 << noTracker << 450 << false;
+        QTest::newRow("below range") << QVariant(429) << QVariant() << noA4 << noTracker << 440 << true;
+        QTest::newRow("above range") << QVariant(451) << QVariant() << noA4 << noTracker << 440 << true;
+        QTest::newRow("fraction") << QVariant(441.5) << QVariant() << noA4 << noTracker << 440 << true;
+        QTest::newRow("word") << QVariant("high") << QVariant("maybe") << noA4 << noTracker << 440 << true;
+        QTest::newRow("bool as a4, 2 as switch") << QVariant(true) << QVariant(2) << noA4 << noTracker << 440 << true;
+        QTest::newRow("switch as 0") << QVariant() << QVariant(0) << noA4 << noTracker << 440 << false;
+        QTest::newRow("options win") << QVariant(432) << QVariant(true) << OptInt(445) << OptBool(false) << 445 << false;
+        QTest::newRow("option over bad value") << QVariant("x") << QVariant("x") << OptInt(430) << OptBool(true) << 430 << true;
+        QTest::newRow("option 440 over stored 432") << QVariant(432) << QVariant(false) << OptInt(440) << OptBool(true) << 440 << true;
+    }
+
+    void settingsFromPreferencesAndOptions()
+    {
+        QFETCH(QVariant, storedA4);
+        QFETCH(QVariant, storedPrecise);
+        QFETCH(OptInt, a4Option);
+        QFETCH(OptBool, preciseOption);
+        QFETCH(int, a4);
+        QFETCH(bool, precise);
+
+        Rig rig;
+        if (storedA4.isValid())
+            rig.prefs.values.insert(QStringLiteral("a4"), storedA4);
+        if (storedPrecise.isValid())
+            rig.prefs.values.insert(QStringLiteral("preciseReadings"), storedPrecise);
+        const QVariantMap before = rig.prefs.values;
+        rig.a4Option = a4Option;
+        rig.preciseOption = preciseOption;
+        QELViewController& vc = rig.make();
+        vc.viewDidLoad();
+
+        QCOMPARE(vc.a4(), a4);
+        QCOMPARE(vc.preciseReadings(), precise);
+        QCOMPARE(rig.pitch.precise, precise ? 1 : 0);
+
+        rig.pitch.freq = 110.0f;
+        rig.next = reading(9, 2, 0, 0, 0.0f);
+        vc.runLoop();
+        QCOMPARE(rig.classifiedA4, float(a4));
+
+        // Neither the stored values nor the options are written back.
+        QCOMPARE(rig.prefs.values.value(QStringLiteral("a4")), before.value(QStringLiteral("a4")));
+        QCOMPARE(rig.prefs.values.value(QStringLiteral("preciseReadings")),
+                 before.value(QStringLiteral("preciseReadings")));
+    }
+
+    // The screen's properties announce a reference pitch other than the default.
+    void changeIsAnnounced()
+    {
+        Rig rig;
+        rig.prefs.values.insert(QStringLiteral("a4"), 435);
+        QELViewController& vc = rig.make();
+        QSignalSpy spy(&vc, &QELViewController::readingSettingsChanged);
+        vc.viewDidLoad();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(vc.property("a4").toInt(), 435);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadingSettings)
+#include "tst_readingsettings.moc"
