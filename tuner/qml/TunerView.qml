@@ -162,6 +162,21 @@ Item {
             styleColor: "#1b6f9f"
         }
 
+        // The reference pitch, shown only when it is not the usual 440 Hz.
+        Text {
+            id: lblReference
+            objectName: "lblReference"
+            x: TunerGeometry.referenceFrame.x; y: TunerGeometry.referenceFrame.y
+            width: TunerGeometry.referenceFrame.width; height: TunerGeometry.referenceFrame.height
+            text: "A4 = " + root.controller.a4 + " Hz"
+            visible: root.controller.a4 !== 440
+            color: "#1b6f9f"
+            font.family: "Liberation Sans"
+            font.pixelSize: TunerGeometry.referencePixelSize
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+        }
+
         // The seven-step band.
         Picture {
             id: imgDiff

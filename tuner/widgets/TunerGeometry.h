@@ -34,6 +34,8 @@ class TunerGeometry : public QObject {
     Q_PROPERTY(int ledCount READ ledCount CONSTANT FINAL)
     Q_PROPERTY(QRectF inputStatusFrame READ inputStatusFrame CONSTANT FINAL)
     Q_PROPERTY(int inputStatusPixelSize READ inputStatusPixelSize CONSTANT FINAL)
+    Q_PROPERTY(QRectF referenceFrame READ referenceFrame CONSTANT FINAL)
+    Q_PROPERTY(int referencePixelSize READ referencePixelSize CONSTANT FINAL)
 
 public:
     // The tuner view, in every form (the tall phone and the tablet place and scale it).
@@ -81,6 +83,10 @@ public:
     // never covers the note, its octave or the needle.
     static constexpr QRectF kInputStatusFrame{14.0, 56.0, 78.0, 108.0};
     static constexpr int kInputStatusPixelSize = 13;
+    // The reference pitch ("A4 = 442 Hz"), shown only when it is not 440: small unlit text in
+    // the note panel's lower right corner, right of the octave and above the band.
+    static constexpr QRectF kReferenceFrame{246.0, 150.0, 60.0, 16.0};
+    static constexpr int kReferencePixelSize = 11;
 
     // Left edge of string i's picture in a row of n strings, in the row's coordinates. Rows of
     // fewer than four strings use the four-string spacing and rows of more than eight the
@@ -118,6 +124,8 @@ public:
     int ledCount() const { return kLedCount; }
     QRectF inputStatusFrame() const { return kInputStatusFrame; }
     int inputStatusPixelSize() const { return kInputStatusPixelSize; }
+    QRectF referenceFrame() const { return kReferenceFrame; }
+    int referencePixelSize() const { return kReferencePixelSize; }
 
     Q_INVOKABLE static int stringPictureX(int n, int i) { return stringX(n, i); }
     Q_INVOKABLE static int zoneX(int n, int i) { return zoneLeftX(n, i); }
