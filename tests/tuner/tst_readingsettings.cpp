@@ -3,8 +3,17 @@
 // preferences (a bad stored value gives the default), overridden for one run by the command
 // line without being saved, handed to the listener and used for every classification.
 #include "ControllerRig.h"
+#include "ImageProvider.h"
+#include "QELAppDelegate.h"
 
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Tavrin_TunerPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrin_WidgetsPlugin)
 
 #include <optional>
 
@@ -89,7 +98,49 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(vc.property("a4").toInt(), 435);
     }
+
+    // The screen names a reference pitch other than 440, whole in its frame.
+    void referenceOnScreen_data()
+    {
+        QTest::addColumn<int>("a4");
+        QTest::addColumn<QString>("shown");  // empty: hidden
+        QTest::newRow("440 hidden") << 440 << QString();
+        QTest::newRow("430") << 430 << QStringLiteral("A4 = 430 Hz");
+        QTest::newRow("442") << 442 << QStringLiteral("A4 = 442 Hz");
+    }
+
+    void referenceOnScreen()
+    {
+        QFETCH(int, a4);
+        QFETCH(QString, shown);
+        FakePitch pitch;
+        FakeRoute route;
+        FakeTunings tunings = sampleCatalogue();
+        FakePrefs prefs;
+        prefs.values.insert(QStringLiteral("a4"), a4);
+        FakeUsage usage;
+        QELAppDelegate::Services s;
+        s.startListener = [] {};
+        s.controller.pitch = &pitch;
+        s.controller.route = &route;
+        s.controller.tunings = &tunings;
+        s.controller.prefs = &prefs;
+        s.controller.usage = &usage;
+        s.controller.startTimer = false;
+        s.createWindow = true;
+        s.prepareEngine = [](QQmlApplicationEngine& engine) { ImageProvider::installInto(engine); };
+        QELAppDelegate delegate(s);
+        QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
+        auto* label = delegate.window()->findChild<QQuickItem*>("lblReference");
+        QVERIFY(label);
+        QCOMPARE(label->isVisible(), !shown.isEmpty());
+        if (shown.isEmpty())
+            return;
+        QCOMPARE(label->property("text").toString(), shown);
+        QVERIFY(label->property("contentWidth").toReal() <= label->width());
+        QVERIFY(label->property("contentHeight").toReal() <= label->height());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestReadingSettings)
+QTEST_MAIN(TestReadingSettings)
 #include "tst_readingsettings.moc"

@@ -85,7 +85,7 @@ public:
     static constexpr int kInputStatusPixelSize = 13;
     // The reference pitch ("A4 = 442 Hz"), shown only when it is not 440: small unlit text in
     // the note panel's lower right corner, right of the octave and above the band.
-    static constexpr QRectF kReferenceFrame{246.0, 150.0, 60.0, 16.0};
+    static constexpr QRectF kReferenceFrame{236.0, 150.0, 70.0, 16.0};
     static constexpr int kReferencePixelSize = 11;
 
     // Left edge of string i's picture in a row of n strings, in the row's coordinates. Rows of
