@@ -2,8 +2,7 @@
 // The input status on the tuner screen: the audio layer's problems become a short text that
 // clears when input returns, shown in the note panel beside (never over) the note and needle.
 #include "ControllerRig.h"
-#include "ImageProvider.h"
-#include "QELAppDelegate.h"
+#include "WindowRig.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -101,21 +100,8 @@ void TestInputStatus::problemsBecomeAStatus()
 
 void TestInputStatus::statusShowsBesideTheNote()
 {
-    FakePitch pitch;
-    FakeRoute route;
-    FakeTunings tunings = sampleCatalogue();
-    FakePrefs prefs;
-    FakeUsage usage;
-    QELAppDelegate::Services s;
-    s.startListener = [] {};
-    s.controller.pitch = &pitch;
-    s.controller.route = &route;
-    s.controller.tunings = &tunings;
-    s.controller.prefs = &prefs;
-    s.controller.usage = &usage;
-    s.controller.startTimer = false;
-    s.createWindow = true;
-    s.prepareEngine = [](QQmlApplicationEngine& engine) { ImageProvider::installInto(engine); };
+    WindowFakes fakes;
+    const QELAppDelegate::Services s = fakes.services();
     QELAppDelegate delegate(s);
     QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
     QQuickWindow* window = delegate.window();

@@ -3,8 +3,7 @@
 // preferences (a bad stored value gives the default), overridden for one run by the command
 // line without being saved, handed to the listener and used for every classification.
 #include "ControllerRig.h"
-#include "ImageProvider.h"
-#include "QELAppDelegate.h"
+#include "WindowRig.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -113,22 +112,9 @@ private slots:
     {
         QFETCH(int, a4);
         QFETCH(QString, shown);
-        FakePitch pitch;
-        FakeRoute route;
-        FakeTunings tunings = sampleCatalogue();
-        FakePrefs prefs;
-        prefs.values.insert(QStringLiteral("a4"), a4);
-        FakeUsage usage;
-        QELAppDelegate::Services s;
-        s.startListener = [] {};
-        s.controller.pitch = &pitch;
-        s.controller.route = &route;
-        s.controller.tunings = &tunings;
-        s.controller.prefs = &prefs;
-        s.controller.usage = &usage;
-        s.controller.startTimer = false;
-        s.createWindow = true;
-        s.prepareEngine = [](QQmlApplicationEngine& engine) { ImageProvider::installInto(engine); };
+        WindowFakes fakes;
+        fakes.prefs.values.insert(QStringLiteral("a4"), a4);
+        const QELAppDelegate::Services s = fakes.services();
         QELAppDelegate delegate(s);
         QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
         auto* label = delegate.window()->findChild<QQuickItem*>("lblReference");
