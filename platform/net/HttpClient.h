@@ -27,7 +27,8 @@ struct HttpRequest {
                                      // this file (never "ignore TLS errors")
 };
 
-// One request in flight. Reports once, on the thread that started it: finished() for a
+// One request in flight. Reports once, on the thread that started it and from its event loop
+// (never from inside start(), so connecting right after start() is in time): finished() for a
 // complete response of any status (redirects are not followed), failed() otherwise.
 class HttpReply : public QObject {
     Q_OBJECT
