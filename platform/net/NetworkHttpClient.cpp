@@ -108,6 +108,12 @@ private:
         m_body.clear();
         m_received = 0;
 
+        const QString scheme = m_request.url.scheme();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+            // Qt Network would also read file:, data: and qrc: addresses; this layer is for HTTP only.
+            fail(QStringLiteral("Not an http or https address: %1").arg(m_request.url.toDisplayString()));
+            return;
+        }
         QNetworkRequest request(m_request.url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         bool acceptEncoding = false;
@@ -117,7 +123,7 @@ private:
         }
         if (!acceptEncoding)
             request.setRawHeader("Accept-Encoding", "identity");
-        if (m_request.url.scheme() == QLatin1String("https") && !m_request.trustedCaFile.isEmpty()) {
+        if (scheme == QLatin1String("https") && !m_request.trustedCaFile.isEmpty()) {
             const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_request.trustedCaFile);
             if (certificates.isEmpty()) {
                 fail(QStringLiteral("No certificate could be read from %1").arg(m_request.trustedCaFile));

@@ -117,7 +117,9 @@ void S3Downloader::magListRequestFinished(HttpReply* request)
 
     Outcome outcome = Outcome::Ignored;
     if (m_status == 200) {
-        if (copyAndReplace()) {
+        if (m_bodyCheck && !m_bodyCheck(tempPath())) {
+            qCWarning(lcDownload).noquote() << "Downloaded file refused, previous one kept:" << m_url;
+        } else if (copyAndReplace()) {
             cache()->updateETag(m_eTagKey, lastModified);
             outcome = Outcome::Replaced;
             callSelectorCallback(m_success, m_delegate);

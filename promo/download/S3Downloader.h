@@ -6,7 +6,8 @@
 //   replaced      200, complete body, installed: validator stored, success operation runs
 //   not modified  304: logs "not modified", nothing else changes
 //   ignored       any other status (redirects are not followed), or a 200 that could not be
-//                 installed: no operation runs, destination and cache untouched
+//                 installed or that the body check refused: no operation runs, destination
+//                 and cache untouched
 //   failed        network error, refused, time-out after the retries, a body cut short or too
 //                 large, a body that could not be written: failure operation runs; destination
 //                 and cache untouched
@@ -32,6 +33,9 @@ class S3Downloader : public QObject, public std::enable_shared_from_this<S3Downl
 public:
     // A delegate operation: receives the downloader whose request ended.
     using Operation = std::function<void(S3Downloader*)>;
+    // Looks at a complete new body (the file at the path given) before it is installed;
+    // false keeps the previous file, as when the install fails.
+    using BodyCheck = std::function<bool(const QString& path)>;
 
     enum class Outcome { NotStarted, Running, Replaced, NotModified, Ignored, Failed, Cancelled };
     Q_ENUM(Outcome)
@@ -76,6 +80,9 @@ public:
     QString tempPath() const { return m_destPath + QStringLiteral(".prechk"); }
     QObject* delegate() const { return m_delegate; }
 
+    // Optional; none means every complete 200 is installed.
+    void setBodyCheck(BodyCheck check) { m_bodyCheck = std::move(check); }
+
     // Per-downloader overrides of defaults(); take effect at start().
     void setSettings(const Settings& settings) { m_settings = settings; }
     Settings settings() const { return m_settings; }
@@ -99,6 +106,7 @@ private:
     QPointer<QObject> m_delegate;
     Operation m_success;
     Operation m_failure;
+    BodyCheck m_bodyCheck;
     Settings m_settings;
     HttpReply* m_reply = nullptr;
     std::shared_ptr<S3Downloader> m_selfHold;

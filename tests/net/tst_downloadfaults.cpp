@@ -180,6 +180,40 @@ private slots:
         QVERIFY(cache.data().isEmpty());
     }
 
+    // A body check that refuses keeps the previous file and validator, like a failed install.
+    void bodyCheckGuardsTheInstall()
+    {
+        FaultServer& server = *m_server;
+        QTemporaryDir dir;
+        const QString destPath = dir.filePath("pkg.qelpkg");
+        CacheUtils cache(dir.filePath("cache.plist"));
+        QObject delegate;
+        for (bool accept : {false, true}) {
+            QVERIFY(writeFile(destPath, kOld));
+            QStringList seen;
+            auto downloader = S3Downloader::downloaderWithURL(server.url("/ok"), destPath, "k", &delegate,
+                                                              [&seen](S3Downloader*) { seen << "success"; }, {});
+            S3Downloader::Settings settings;
+            settings.cache = &cache;
+            downloader->setSettings(settings);
+            QByteArray checked;
+            downloader->setBodyCheck([&checked, accept](const QString& path) {
+                checked = fileState(path);
+                return accept;
+            });
+            QSignalSpy ended(downloader.get(), &S3Downloader::ended);
+            if (!accept)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused, previous one kept"));
+            downloader->start();
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(checked, QByteArray("new package"));
+            QCOMPARE(fileState(destPath), accept ? QByteArray("new package") : kOld);
+            QCOMPARE(fileState(destPath + ".prechk"), accept ? kAbsent : QByteArray("new package"));
+            QCOMPARE(cache.getETag("k"), accept ? kServed : QStringLiteral("000"));
+            QCOMPARE(seen, accept ? QStringList{"success"} : QStringList());
+        }
+    }
+
     // Installing needs no room for a second copy: with no space left for even a small file,
     // the new body still replaces the old one whole.
     void installNeedsNoSpace()

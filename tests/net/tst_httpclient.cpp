@@ -101,6 +101,21 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"body"});
     }
 
+    // Qt Network reads local files and inline data too; this client must not.
+    void onlyHttpAddresses()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("secret"), "local file"));
+        for (const QUrl& url : {QUrl::fromLocalFile(dir.filePath("secret")), QUrl("data:,inline"),
+                                QUrl("qrc:/whatever"), QUrl("ftp://127.0.0.1/x")}) {
+            HttpRequest request;
+            request.url = url;
+            const Result result = run(request);
+            QVERIFY2(result.failed, qPrintable(url.toString()));
+            QCOMPARE(result.reply->body(), QByteArray());
+        }
+    }
+
     void cancelIsSilent()
     {
         FaultServer server;
