@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlistStructure.h"
 
+#include <QDateTime>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +34,33 @@ struct BinaryObject {
     bool container = false;
     bool dict = false;
     bool string = false;    // usable as a dictionary key
+    bool zeroInText = false;  // a string holding a zero character: never a usable key
 };
+
+// Whether `n` characters of `width` bytes each at `at` include a zero character.
+bool holdsZero(const QByteArray& bytes, uint64_t at, uint64_t n, int width)
+{
+    const char* p = bytes.constData() + at;
+    for (uint64_t i = 0; i < n; ++i) {
+        bool zero = true;
+        for (int b = 0; b < width; ++b)
+            zero = zero && p[i * uint64_t(width) + uint64_t(b)] == 0;
+        if (zero)
+            return true;
+    }
+    return false;
+}
+
+// Dates reach us as whole seconds since 2001 in 32 bits; anything else is not a date we
+// could ever have written.
+bool usableDate(const char* p)
+{
+    const uint64_t bits = bigEndian(p, 8);
+    double seconds = 0;
+    static_assert(sizeof seconds == sizeof bits);
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    return std::isfinite(seconds) && seconds > -2147483648.0 && seconds < 2147483648.0;
+}
 
 // Reads the object at offset `at`. False for an unknown kind, a size out of range or a body
 // that runs past `end`.
@@ -67,14 +96,21 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
     case 0x2:
         return (info == 2 || info == 3) && (uint64_t(1) << info) <= room;
     case 0x3:
-        return marker == 0x33 && room >= 8;
+        return marker == 0x33 && room >= 8 && usableDate(bytes.constData() + at);
     case 0x4:
-    case 0x5:
-        out->string = type == 0x5;
         return n <= room;
+    case 0x5:
+        out->string = true;
+        if (n > room)
+            return false;
+        out->zeroInText = holdsZero(bytes, at, n, 1);
+        return true;
     case 0x6:
         out->string = true;
-        return n <= room / 2;
+        if (n > room / 2)
+            return false;
+        out->zeroInText = holdsZero(bytes, at, n, 2);
+        return true;
     case 0x8:
         return uint64_t(info) + 1 <= room;
     case 0xA:
@@ -91,6 +127,24 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
     default:
         return false;
     }
+}
+
+// An XML date as property lists write it ("2011-01-01T00:00:00Z"), within the years a 32-bit
+// count of seconds since 2001 reaches; libplist reads anything else into undefined values.
+bool usableXmlDate(const QString& text)
+{
+    static const QString shape = QStringLiteral("dddd-dd-ddTdd:dd:ddZ");
+    if (text.size() != shape.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (shape[i] == u'd' ? !text[i].isDigit() || text[i].unicode() > '9' : text[i] != shape[i])
+            return false;
+    }
+    const QDateTime when = QDateTime::fromString(text, Qt::ISODate);
+    if (!when.isValid())
+        return false;
+    const qint64 seconds = when.toSecsSinceEpoch() - 978307200;
+    return seconds > -2147483648LL && seconds < 2147483648LL;
 }
 
 // The XML elements that nest: what libplist descends into.
@@ -118,8 +172,8 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
     if (count == 0 || top >= count || table < 8 || table > objectsEnd
         || count > (objectsEnd - table) / uint64_t(offsetSize))
         return refuse(why, QStringLiteral("damaged binary property list (bad object table)"));
-    if (count > uint64_t(limits.maxNodes))
-        return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
+    if (count > uint64_t(limits.maxObjects))
+        return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxObjects));
 
     std::vector<BinaryObject> objects(count);
     for (uint64_t i = 0; i < count; ++i) {
@@ -136,6 +190,7 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
     std::vector<uint8_t> state(count, 0);
     std::vector<int> depth(count, 0);
     std::vector<qint64> nodes(count, 1);
+    std::vector<qint64> steps(count, 0);
     struct Frame {
         uint64_t object;
         uint64_t next;  // the next reference to follow
@@ -152,6 +207,8 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
                 return refuse(why, QStringLiteral("damaged binary property list (reference out of range)"));
             if (o.dict && r < o.refs / 2 && !objects[child].string)
                 return refuse(why, QStringLiteral("damaged binary property list (a key that is not text)"));
+            if (o.dict && r < o.refs / 2 && objects[child].zeroInText)
+                return refuse(why, QStringLiteral("damaged binary property list (a key with a zero character)"));
             if (state[child] == 1)
                 return refuse(why, QStringLiteral("damaged binary property list (a container holds itself)"));
             if (state[child] == 0) {
@@ -165,18 +222,23 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
         // All children measured: measure this one.
         int deepest = 0;
         qint64 total = 1;
+        qint64 walked = 0;
         for (uint64_t r = 0; r < o.refs; ++r) {
             const uint64_t child = refAt(o, r);
             deepest = std::max(deepest, depth[child]);
             total = std::min(total + nodes[child], limits.maxNodes + 1);
+            walked = std::min(walked + nodes[child] + steps[child], limits.maxPathSteps + 1);
         }
         depth[frame.object] = o.container ? deepest + 1 : 0;
         nodes[frame.object] = total;
+        steps[frame.object] = walked;
         state[frame.object] = 2;
         if (depth[frame.object] > limits.maxDepth)
             return refuse(why, QStringLiteral("nested more than %1 levels deep").arg(limits.maxDepth));
         if (total > limits.maxNodes)
             return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
+        if (walked > limits.maxPathSteps)
+            return refuse(why, QStringLiteral("more than %1 values at their depths").arg(limits.maxPathSteps));
         path.pop_back();
     }
     return true;
@@ -194,6 +256,11 @@ bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* 
                 return refuse(why, QStringLiteral("nested more than %1 levels deep").arg(limits.maxDepth));
             if (++elements > limits.maxNodes)
                 return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
+            if (xml.name() == u"date") {
+                const QString text = xml.readElementText();
+                if (!xml.hasError() && !text.isEmpty() && !usableXmlDate(text))
+                    return refuse(why, QStringLiteral("damaged property list (a date out of range: %1)").arg(text.left(40)));
+            }
             break;
         case QXmlStreamReader::EndElement:
             if (isContainer(xml.name()))

@@ -11,17 +11,25 @@
 
 struct PlistLimits {
     int maxDepth = 256;           // containers inside containers
-    qint64 maxNodes = 200000;     // values in the tree libplist would build (and objects in a
-                                  // binary list); our largest table holds about a thousand
+    qint64 maxNodes = 50000;      // values in the tree libplist would build, shared objects
+                                  // counted once for every reference (libplist copies them);
+                                  // our largest table holds about a thousand
+    qint64 maxObjects = 200000;   // objects in a binary list's table
+    qint64 maxPathSteps = 4000000; // values times the depth each sits at, summed: libplist
+                                  // checks the whole path from the root for every value it
+                                  // reads from a binary list, so many values deep down cost
+                                  // their depth each
 };
 
 // Binary lists ("bplist00"): the trailer, the offset table and every object are checked
 // (sizes of 1 to 8 bytes, counts and references inside the file, known object kinds), then
 // depth and node count are measured over the object graph as libplist expands it; a cycle
-// counts as too deep. False, with *why set, for anything else.
+// counts as too deep. Keys holding a zero character and dates outside the 32-bit seconds
+// libplist hands out are damage too. False, with *why set, for anything else.
 bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why);
 
 // XML lists: read with a real XML reader (comments, CDATA and processing instructions are
-// what they are, not tags), counting how deep <array> and <dict> elements nest. False, with *why set, for XML that is
-// not well-formed or nests deeper than the limit.
+// what they are, not tags), counting how deep <array> and <dict> elements nest, in one pass.
+// False, with *why set, for XML that is not well-formed, nests deeper than the limit, holds
+// more elements than the node limit, or holds a date not in the written form and range.
 bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why);

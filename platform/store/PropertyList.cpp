@@ -224,19 +224,6 @@ QVariant PropertyList::parse(const QByteArray& bytes, Root root, QString* error)
     plist_t raw = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &raw);
     PlistPtr node(raw);
-    if (node && binary) {
-        // A damaged binary list can hold a key with a zero byte inside, and reading such a
-        // key aborts the process inside libplist. Passing the tree once through its XML form
-        // cuts such text at the zero byte, so what we walk is always safe to read.
-        char* xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(raw, &xml, &length);
-        raw = nullptr;
-        if (xml && length > 0)
-            plist_from_xml(xml, length, &raw);
-        plist_to_xml_free(xml);
-        node.reset(raw);
-    }
     if (!node) {
         setError(error, binary ? QStringLiteral("damaged or truncated binary property list")
                                : QStringLiteral("not a property list (malformed or truncated XML)"));

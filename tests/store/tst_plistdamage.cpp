@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 QByteArray bigEndian(quint64 v, int width)
@@ -98,6 +100,7 @@ private slots:
     void refused();
     void withinTheLimitsReads_data();
     void withinTheLimitsReads();
+    void oddButValidValuesRead();
 };
 
 void TestPlistDamage::refused_data()
@@ -148,6 +151,65 @@ void TestPlistDamage::refused_data()
     QTest::addRow("binary 9-byte references") << wideRefs.build() << "binary";
 
     QTest::addRow("XML not well formed") << xmlWrapped("<array><string>a</array></string>") << "XML";
+
+    // Inputs that once cost seconds in the scans themselves; each must be one linear pass.
+    QTest::addRow("XML 1 MB of '<' and one '>'") << QByteArray(1 << 20, '<') + ">" << "XML";
+    QTest::addRow("XML 1 MB of '<' after a plist opening")
+        << xmlWrapped("<array>" + QByteArray(1 << 20, '<') + ">") << "XML";
+    BinaryList selfRefs;
+    selfRefs.refSize = 1;
+    selfRefs.objects.append(selfRefs.container(0xA, QList<int>(1000000, 0)));
+    QTest::addRow("binary array of a million references to itself") << selfRefs.build() << "itself";
+    BinaryList oneShared;
+    oneShared.refSize = 1;
+    oneShared.objects.append(oneShared.container(0xA, QList<int>(1000000, 1)));
+    oneShared.objects.append(QByteArray("\x09", 1));
+    QTest::addRow("binary array of a million references to one value") << oneShared.build() << "values";
+    // Under 150 bytes: 20 levels, each holding the next four times (4^20 values expanded).
+    BinaryList fourWay;
+    fourWay.refSize = 1;
+    fourWay.offsetSize = 1;
+    for (int i = 0; i < 20; ++i)
+        fourWay.objects.append(fourWay.container(0xA, {i + 1, i + 1, i + 1, i + 1}));
+    fourWay.objects.append(QByteArray("\x09", 1));
+    QVERIFY(fourWay.build().size() < 150);
+    // Few values by count, but each read with its whole path from the root checked.
+    BinaryList deepWide;
+    for (int i = 0; i < 250; ++i)
+        deepWide.objects.append(deepWide.container(0xA, {i + 1}));
+    deepWide.objects.append(deepWide.container(0xA, QList<int>(30000, 251)));
+    deepWide.objects.append(QByteArray("\x09", 1));
+    QTest::addRow("binary 30000 values 250 levels down") << deepWide.build() << "depths";
+    QTest::addRow("binary 4-way sharing 20 levels, small file") << fourWay.build() << "values";
+
+    // Values libplist cannot hand over safely: keys with a zero character (its key reader
+    // aborts on them) and dates beyond its 32-bit seconds.
+    BinaryList zeroKey;
+    zeroKey.objects.append(zeroKey.container(0xD, {1, 2}));
+    zeroKey.objects.append(QByteArray("\x53" "a\0b", 4));
+    zeroKey.objects.append(QByteArray("\x09", 1));
+    QTest::addRow("binary key with a zero byte") << zeroKey.build() << "zero";
+    BinaryList zeroWideKey = zeroKey;
+    zeroWideKey.objects[1] = QByteArray("\x62\0a\0\0", 5);
+    QTest::addRow("binary UTF-16 key with a zero character") << zeroWideKey.build() << "zero";
+    BinaryList farDate;
+    farDate.objects.append(farDate.container(0xA, {1}));
+    farDate.objects.append(QByteArray("\x33\x42\x00\x00\x00\x00\x00\x00\x00", 9));  // 2^33 s
+    QTest::addRow("binary date past 2069") << farDate.build() << "binary";
+    BinaryList nanDate = farDate;
+    nanDate.objects[1] = QByteArray("\x33\x7F\xF8\x00\x00\x00\x00\x00\x00", 9);
+    QTest::addRow("binary date that is not a number") << nanDate.build() << "binary";
+    QTest::addRow("XML date past 2069") << xmlWrapped("<array><date>9999-01-01T00:00:00Z</date></array>") << "date";
+    // Found by the fuzzer: 441 bytes of dictionaries sharing each other, 137589 values expanded.
+    QTest::addRow("fuzzer: shared dictionaries") << QByteArray::fromBase64(
+        "YnBsaXN0MDATAAAAAAAAAV0jQD9JJJJJJJJfEwAAAAAAAAAAM0G2ubP2AAAAE4AAAAAAAAAATxMAAAAAAAAAHqysrKysrKys"
+        "rKysrKysrKysrKysrKysrKysrKysrE8TAAAAAAAAAAuoqKioqKioqKioqAlfEwAAAAAAAAADa2V5XxMAAAAAAAAABW90aGVy"
+        "I0BFySSSSSSS3xMAAAAAAAAAAggJCgrfEwAAAAAAAAADCAkICwsJrxMAAAAAAAAAAgwMrxMAAAAAAAAAAw0NB98TAAAAAAAA"
+        "AAIICQ4OrxMAAAAAAAAAAg8PrxMAAAAAAAAAAhAQrxMAAAAAAAAAAxERBd8TAAAAAAAAAAMICQgSEg3fEwAAAAAAAAACCAkT"
+        "E98TAAAAAAAAAAIICRQU3xMAAAAAAAAAAggJFRWvEwAAAAAAAAACFhbfEwAAAAAAAAACCAkXF98TAAAAAAAAAAIICRgYAAgA"
+        "EQAaACQALQA2AF4AcwB0AIEAkACZAKcAtwDDANAA3gDqAPYBAwETASEBLwE9AUkBVwAAAAAAAAIBAAAAAAAAABoAAAAAAAAA"
+        "GQAAAAAAAAFl") << "values";
+    QTest::addRow("XML date in another form") << xmlWrapped("<array><date>2011-01-01</date></array>") << "date";
 }
 
 void TestPlistDamage::refused()
@@ -185,6 +247,34 @@ void TestPlistDamage::withinTheLimitsReads()
         value = list.isEmpty() ? QVariant() : list.first();
     }
     QCOMPARE(seen, depth);
+}
+
+void TestPlistDamage::oddButValidValuesRead()
+{
+    BinaryList list;
+    list.objects.append(list.container(0xA, {1, 2, 3, 4}));
+    list.objects.append(QByteArray("\x23\x7F\xF0\x00\x00\x00\x00\x00\x00", 9));  // +infinity
+    list.objects.append(QByteArray("\x23\x7F\xEF\xFF\xFF\xFF\xFF\xFF\xFF", 9));  // the largest double
+    list.objects.append(QByteArray("\x33\xC1\xD0\x00\x00\x00\x00\x00\x00", 9));  // 2^30 s before 2001
+    list.objects.append(QByteArray("\x53" "a\0b", 4));                                    // a zero inside a value
+    QString error;
+    const QVariantList values = PropertyList::parse(list.build(), PropertyList::Root::Array, &error).toList();
+    QVERIFY2(values.size() == 4, qPrintable(error));
+    QCOMPARE(values[0].toDouble(), std::numeric_limits<double>::infinity());
+    QCOMPARE(values[1].toDouble(), std::numeric_limits<double>::max());
+    QCOMPARE(values[2].toDateTime(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addSecs(-(qint64(1) << 30)));
+    QCOMPARE(values[3].toString().size(), 3);
+
+    // Found by the fuzzer: infinite reals, which once went through libplist's XML writer.
+    const QVariant found = PropertyList::parse(QByteArray::fromBase64(
+        "YnBsaXN0MDATAAAAAAAAAscjf/AAAAAAAAAJI3/wAAAAAAAAI0BMtttttttuI0BV5JJJJJJJU2tleVVvdGhlck8QG3x8fHx8"
+        "fHx8fHx8fHx8fHx8fHx8fHx8fHx8fNUGBwYGBggICAgBpQkJCQkApAoKCgrUBgcGBgsLCwvUBgcGBgwMDAzUBgcGBg0NDQ2k"
+        "Dg4ODggRGhskLTY6QF5pb3R9ho8AAAAAAAABAQAAAAAAAAAQAAAAAAAAAA8AAAAAAAAAlA=="), PropertyList::Root::Any, &error);
+    QVERIFY2(found.isValid(), qPrintable(error));
+    QCOMPARE(found.toList().size(), 4);
+
+    const QVariant date = PropertyList::parse(xmlWrapped("<date>2068-12-31T23:59:59Z</date>"), PropertyList::Root::Any, &error);
+    QCOMPARE(date.toDateTime(), QDateTime(QDate(2068, 12, 31), QTime(23, 59, 59), Qt::UTC));
 }
 
 QTEST_GUILESS_MAIN(TestPlistDamage)
