@@ -34,11 +34,13 @@ struct BinaryObject {
     bool container = false;
     bool dict = false;
     bool string = false;    // usable as a dictionary key
-    bool zeroInText = false;  // a string holding a zero character: never a usable key
+    int64_t zeroAt = -1;    // strings: the first zero character, if any
+    uint64_t countAt = 0;   // strings: where the length is written (the marker, or an integer)
+    int countWidth = 0;     // 0: in the marker; else the integer's width
 };
 
-// Whether `n` characters of `width` bytes each at `at` include a zero character.
-bool holdsZero(const QByteArray& bytes, uint64_t at, uint64_t n, int width)
+// The first zero character among `n` characters of `width` bytes each at `at`, or -1.
+int64_t firstZero(const QByteArray& bytes, uint64_t at, uint64_t n, int width)
 {
     const char* p = bytes.constData() + at;
     for (uint64_t i = 0; i < n; ++i) {
@@ -46,9 +48,9 @@ bool holdsZero(const QByteArray& bytes, uint64_t at, uint64_t n, int width)
         for (int b = 0; b < width; ++b)
             zero = zero && p[i * uint64_t(width) + uint64_t(b)] == 0;
         if (zero)
-            return true;
+            return int64_t(i);
     }
-    return false;
+    return -1;
 }
 
 // Dates reach us as whole seconds since 2001 in 32 bits; anything else is not a date we
@@ -74,6 +76,7 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
     ++at;
     // The length of data, strings and containers: in the marker, or an integer after it.
     uint64_t n = uint64_t(info);
+    out->countAt = at - 1;
     const bool counted = type == 0x4 || type == 0x5 || type == 0x6 || type == 0xA || type == 0xC || type == 0xD;
     if (counted && info == 0x0F) {
         if (at >= end || (uint8_t(bytes[qsizetype(at)]) >> 4) != 0x1)
@@ -85,6 +88,8 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
         if (at + 1 + uint64_t(width) > end)
             return false;
         n = bigEndian(bytes.constData() + at + 1, width);
+        out->countAt = at + 1;
+        out->countWidth = width;
         at += 1 + uint64_t(width);
     }
     const uint64_t room = end - at;
@@ -103,13 +108,13 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
         out->string = true;
         if (n > room)
             return false;
-        out->zeroInText = holdsZero(bytes, at, n, 1);
+        out->zeroAt = firstZero(bytes, at, n, 1);
         return true;
     case 0x6:
         out->string = true;
         if (n > room / 2)
             return false;
-        out->zeroInText = holdsZero(bytes, at, n, 2);
+        out->zeroAt = firstZero(bytes, at, n, 2);
         return true;
     case 0x8:
         return uint64_t(info) + 1 <= room;
@@ -155,8 +160,9 @@ bool isContainer(QStringView name)
 
 } // namespace
 
-bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why)
+bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why, QByteArray* readable)
 {
+    std::vector<uint64_t> cutKeys;  // keys with a zero character inside
     const auto size = uint64_t(bytes.size());
     if (size < 8 + 32 || !bytes.startsWith("bplist00"))
         return refuse(why, QStringLiteral("damaged binary property list (no header or trailer)"));
@@ -207,8 +213,8 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
                 return refuse(why, QStringLiteral("damaged binary property list (reference out of range)"));
             if (o.dict && r < o.refs / 2 && !objects[child].string)
                 return refuse(why, QStringLiteral("damaged binary property list (a key that is not text)"));
-            if (o.dict && r < o.refs / 2 && objects[child].zeroInText)
-                return refuse(why, QStringLiteral("damaged binary property list (a key with a zero character)"));
+            if (o.dict && r < o.refs / 2 && objects[child].zeroAt >= 0)
+                cutKeys.push_back(child);
             if (state[child] == 1)
                 return refuse(why, QStringLiteral("damaged binary property list (a container holds itself)"));
             if (state[child] == 0) {
@@ -240,6 +246,21 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
         if (walked > limits.maxPathSteps)
             return refuse(why, QStringLiteral("more than %1 values at their depths").arg(limits.maxPathSteps));
         path.pop_back();
+    }
+    if (readable) {
+        // Such keys read up to their first zero character: the length before it is written
+        // over their own (never longer, so it always fits where the old one stood).
+        *readable = cutKeys.empty() ? QByteArray() : bytes;
+        for (uint64_t key : cutKeys) {
+            const BinaryObject& o = objects[key];
+            auto n = uint64_t(o.zeroAt);
+            if (o.countWidth == 0) {
+                (*readable)[qsizetype(o.countAt)] = char((uint8_t(bytes[qsizetype(o.countAt)]) & 0xF0) | n);
+            } else {
+                for (int i = o.countWidth - 1; i >= 0; --i, n >>= 8)
+                    (*readable)[qsizetype(o.countAt) + i] = char(n & 0xFF);
+            }
+        }
     }
     return true;
 }

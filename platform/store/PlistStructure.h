@@ -24,9 +24,12 @@ struct PlistLimits {
 // Binary lists ("bplist00"): the trailer, the offset table and every object are checked
 // (sizes of 1 to 8 bytes, counts and references inside the file, known object kinds), then
 // depth and node count are measured over the object graph as libplist expands it; a cycle
-// counts as too deep. Keys holding a zero character and dates outside the 32-bit seconds
-// libplist hands out are damage too. False, with *why set, for anything else.
-bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why);
+// counts as too deep. Dates outside the 32-bit seconds libplist hands out are damage too.
+// False, with *why set, for anything else. libplist aborts on a key with a zero character
+// inside: when the list has such keys and `readable` is given, it receives a copy of the bytes
+// in which they end at that character (otherwise it is left empty).
+bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why,
+                      QByteArray* readable = nullptr);
 
 // XML lists: read with a real XML reader (comments, CDATA and processing instructions are
 // what they are, not tags), counting how deep <array> and <dict> elements nest, in one pass.

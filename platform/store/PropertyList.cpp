@@ -217,12 +217,14 @@ QVariant PropertyList::parse(const QByteArray& bytes, Root root, QString* error)
     PlistLimits limits;
     limits.maxDepth = kMaxDepth;
     QString why;
-    if (!(binary ? checkBinaryPlist(bytes, limits, &why) : checkXmlPlist(bytes, limits, &why))) {
+    QByteArray readable;  // the bytes with keys cut at a zero character, when there are such
+    if (!(binary ? checkBinaryPlist(bytes, limits, &why, &readable) : checkXmlPlist(bytes, limits, &why))) {
         setError(error, why);
         return {};
     }
+    const QByteArray& input = readable.isEmpty() ? bytes : readable;
     plist_t raw = nullptr;
-    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &raw);
+    plist_from_memory(input.constData(), uint32_t(input.size()), &raw);
     PlistPtr node(raw);
     if (!node) {
         setError(error, binary ? QStringLiteral("damaged or truncated binary property list")

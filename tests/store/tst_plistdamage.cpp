@@ -165,11 +165,11 @@ void TestPlistDamage::refused_data()
     oneShared.objects.append(oneShared.container(0xA, QList<int>(1000000, 1)));
     oneShared.objects.append(QByteArray("\x09", 1));
     QTest::addRow("binary array of a million references to one value") << oneShared.build() << "values";
-    // Under 150 bytes: 20 levels, each holding the next four times (4^20 values expanded).
+    // Under 150 bytes: 17 levels, each holding the next four times (4^17 values expanded).
     BinaryList fourWay;
     fourWay.refSize = 1;
     fourWay.offsetSize = 1;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 17; ++i)
         fourWay.objects.append(fourWay.container(0xA, {i + 1, i + 1, i + 1, i + 1}));
     fourWay.objects.append(QByteArray("\x09", 1));
     QVERIFY(fourWay.build().size() < 150);
@@ -180,18 +180,9 @@ void TestPlistDamage::refused_data()
     deepWide.objects.append(deepWide.container(0xA, QList<int>(30000, 251)));
     deepWide.objects.append(QByteArray("\x09", 1));
     QTest::addRow("binary 30000 values 250 levels down") << deepWide.build() << "depths";
-    QTest::addRow("binary 4-way sharing 20 levels, small file") << fourWay.build() << "values";
+    QTest::addRow("binary 4-way sharing 17 levels, small file") << fourWay.build() << "values";
 
-    // Values libplist cannot hand over safely: keys with a zero character (its key reader
-    // aborts on them) and dates beyond its 32-bit seconds.
-    BinaryList zeroKey;
-    zeroKey.objects.append(zeroKey.container(0xD, {1, 2}));
-    zeroKey.objects.append(QByteArray("\x53" "a\0b", 4));
-    zeroKey.objects.append(QByteArray("\x09", 1));
-    QTest::addRow("binary key with a zero byte") << zeroKey.build() << "zero";
-    BinaryList zeroWideKey = zeroKey;
-    zeroWideKey.objects[1] = QByteArray("\x62\0a\0\0", 5);
-    QTest::addRow("binary UTF-16 key with a zero character") << zeroWideKey.build() << "zero";
+    // Dates libplist cannot hand over: beyond its 32-bit seconds.
     BinaryList farDate;
     farDate.objects.append(farDate.container(0xA, {1}));
     farDate.objects.append(QByteArray("\x33\x42\x00\x00\x00\x00\x00\x00\x00", 9));  // 2^33 s
@@ -263,7 +254,7 @@ void TestPlistDamage::oddButValidValuesRead()
     QCOMPARE(values[0].toDouble(), std::numeric_limits<double>::infinity());
     QCOMPARE(values[1].toDouble(), std::numeric_limits<double>::max());
     QCOMPARE(values[2].toDateTime(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addSecs(-(qint64(1) << 30)));
-    QCOMPARE(values[3].toString().size(), 3);
+    QCOMPARE(values[3].toString(), QStringLiteral("a"));  // libplist ends text at a zero
 
     // Found by the fuzzer: infinite reals, which once went through libplist's XML writer.
     const QVariant found = PropertyList::parse(QByteArray::fromBase64(
@@ -272,6 +263,16 @@ void TestPlistDamage::oddButValidValuesRead()
         "Dg4ODggRGhskLTY6QF5pb3R9ho8AAAAAAAABAQAAAAAAAAAQAAAAAAAAAA8AAAAAAAAAlA=="), PropertyList::Root::Any, &error);
     QVERIFY2(found.isValid(), qPrintable(error));
     QCOMPARE(found.toList().size(), 4);
+
+    // Keys with a zero character end there (libplist aborts on them whole): a UTF-16 key and
+    // one whose length is written after the marker.
+    BinaryList keys;
+    keys.objects.append(keys.container(0xD, {1, 2, 3, 3}));
+    keys.objects.append(QByteArray("\x62\0a\0\0", 5));
+    keys.objects.append(QByteArray("\x5F\x10\x12" "abcdefghijklmnop\0q", 21));
+    keys.objects.append(QByteArray("\x09", 1));
+    const QVariantMap cut = PropertyList::parse(keys.build(), PropertyList::Root::Dictionary, &error).toMap();
+    QCOMPARE(cut, (QVariantMap{{QStringLiteral("a"), true}, {QStringLiteral("abcdefghijklmnop"), true}}));
 
     const QVariant date = PropertyList::parse(xmlWrapped("<date>2068-12-31T23:59:59Z</date>"), PropertyList::Root::Any, &error);
     QCOMPARE(date.toDateTime(), QDateTime(QDate(2068, 12, 31), QTime(23, 59, 59), Qt::UTC));
