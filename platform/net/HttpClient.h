@@ -25,6 +25,9 @@ struct HttpRequest {
     qint64 maxBodyBytes = 8 << 20;   // a longer body fails the request
     QString trustedCaFile;           // https: when set, trust exactly the PEM certificates in
                                      // this file (never "ignore TLS errors")
+    bool requireLength = false;      // a body whose length the response did not announce
+                                     // (Content-Length) fails the request: without it a body
+                                     // cut short by a closed connection can look complete
 };
 
 // One request in flight. Reports once, on the thread that started it and from its event loop

@@ -9,7 +9,9 @@
 // bodyFile never holds part of a body. Complete means: Qt saw no transport error (a status it
 // maps to an error, such as 404, is still a complete response) and, when the response named a
 // Content-Length, exactly that many bytes arrived. Compressed transfer is not asked for, so the
-// length counts the bytes we write.
+// length counts the bytes we write. Qt 6.4 may report a chunked body whose connection closed
+// before the last chunk as complete; requests that must not take such a body set
+// requireLength.
 #include "HttpClient.h"
 
 #include <QFile>
@@ -237,6 +239,10 @@ private:
         const qint64 length = m_net->header(QNetworkRequest::ContentLengthHeader).toLongLong(&hasLength);
         if (hasLength && responseHasBody(m_request.method, m_status) && length != m_received) {
             fail(QStringLiteral("Body cut short: %1 of %2 bytes").arg(m_received).arg(length));
+            return;
+        }
+        if (!hasLength && m_request.requireLength && responseHasBody(m_request.method, m_status)) {
+            fail(QStringLiteral("Body length not announced (%1 bytes arrived)").arg(m_received));
             return;
         }
         for (const auto& pair : m_net->rawHeaderPairs())

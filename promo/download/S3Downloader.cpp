@@ -83,6 +83,7 @@ void S3Downloader::start()
     request.timeoutSeconds = m_settings.timeoutSeconds;
     request.timeoutRetries = m_settings.timeoutRetries;
     request.maxBodyBytes = m_settings.maxBodyBytes;
+    request.requireLength = true;  // only an announced length proves a body whole
     request.headers.append({QByteArrayLiteral("If-Modified-Since"), cache()->getETag(m_eTagKey).toLatin1()});
 
     m_outcome = Outcome::Running;

@@ -8,9 +8,10 @@
 //   ignored       any other status (redirects are not followed), or a 200 that could not be
 //                 installed or that the body check refused: no operation runs, destination
 //                 and cache untouched
-//   failed        network error, refused, time-out after the retries, a body cut short or too
-//                 large, a body that could not be written: failure operation runs; destination
-//                 and cache untouched
+//   failed        network error, refused, time-out after the retries, a body cut short, too
+//                 large or of unannounced length (no Content-Length: it cannot be checked), a
+//                 body that could not be written: failure operation runs; destination and
+//                 cache untouched
 //
 // The install renames "<dest>.prechk" over the destination in one step, so the destination is
 // always either the previous file whole or the new one whole. A started downloader keeps

@@ -60,6 +60,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(4)  # longer than any time-out the tests use
         elif path == "/short":
             self.send_plain(200, b"only part of it", [("Last-Modified", LAST_MODIFIED)], length=1000)
+        elif path == "/chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Last-Modified", LAST_MODIFIED)
+            self.end_headers()
+            self.wfile.write(b"10\r\n0123456789abcdef\r\n0\r\n\r\n")
         elif path == "/short-chunked":
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")

@@ -98,6 +98,7 @@ private slots:
         QTest::addRow("200, validator not header text") << "/odd-validator" << 5 << 0 << mb << 0LL << "success" << QByteArray("new package") << kPrevious << kAbsent << 1;
         QTest::addRow("stall, time-outs retried") << "/stall" << 1 << 2 << mb << 0LL << "failure" << kOld << kPrevious << kAbsent << 3;
         QTest::addRow("200 cut short of Content-Length") << "/short" << 5 << 0 << mb << 0LL << "failure" << kOld << kPrevious << kAbsent << 1;
+        QTest::addRow("200 chunked, whole but unannounced") << "/chunked" << 5 << 0 << mb << 0LL << "failure" << kOld << kPrevious << kAbsent << 1;
         QTest::addRow("200 chunked, cut short") << "/short-chunked" << 5 << 0 << mb << 0LL << "failure" << kOld << kPrevious << kAbsent << 1;
         QTest::addRow("301 not followed") << "/moved" << 5 << 0 << mb << 0LL << "" << kOld << kPrevious << QByteArray("moved body") << 1;
         QTest::addRow("404 with body") << "/missing" << 5 << 0 << mb << 0LL << "" << kOld << kPrevious << QByteArray("not here body") << 1;
@@ -147,13 +148,17 @@ private slots:
         QCOMPARE(fileState(destPath + ".prechk"), prechk);
         if (hits >= 0) {
             QCOMPARE(run.downloader->attempts(), hits);
-            // What the server itself counted, and the validator it was sent.
+            // What the server itself counted, and the validator it was sent. Qt may send a
+            // request a second time on its own when the server drops the connection mid-way,
+            // so the server may count more than our attempts, never fewer.
             HttpRequest probe;
             probe.url = QUrl(server.url("/_hits" + path));
             std::unique_ptr<HttpReply> reply(networkHttpClient()->start(probe));
             QSignalSpy done(reply.get(), &HttpReply::finished);
             QVERIFY(done.wait(5000));
-            QCOMPARE(reply->body(), QStringLiteral("%1 %2").arg(hits).arg(kPrevious).toLatin1());
+            const QList<QByteArray> seen = reply->body().split(' ');
+            QVERIFY2(seen.value(0).toInt() >= hits, reply->body().constData());
+            QCOMPARE(QString::fromLatin1(reply->body().mid(seen.value(0).size() + 1)), kPrevious);
         } else {
             QCOMPARE(run.downloader->attempts(), 1);  // refused is not a time-out: never retried
         }

@@ -55,6 +55,16 @@ private slots:
         QCOMPARE(result.reply->body(), QByteArray("not here body"));
         QVERIFY(!result.reply->isExecuting());
 
+        // An unannounced length is accepted unless the request requires one.
+        request.url = QUrl(server.url("/chunked"));
+        result = run(request);
+        QVERIFY(result.finished);
+        QCOMPARE(result.reply->body(), QByteArray("0123456789abcdef"));
+        request.requireLength = true;
+        result = run(request);
+        QVERIFY(result.failed);
+        request.requireLength = false;
+
         request.url = QUrl(server.url("/headers"));
         result = run(request);
         QVERIFY(result.finished);
