@@ -3,7 +3,9 @@
 """Starts or stops Debian's nginx as an ordinary process for the download tests.
 
   nginx_fixture.py start PREFIX   serve PREFIX/html on a free loopback port; the port goes to
-                                  PREFIX/port, the master's PID to PREFIX/nginx.pid
+                                  PREFIX/port, the master's PID to PREFIX/nginx.pid, one line
+                                  per request to PREFIX/logs/access.log:
+                                  <uri> "<If-Modified-Since>" <status>
   nginx_fixture.py stop PREFIX    stop the nginx whose PID is in PREFIX/nginx.pid
 
 Everything nginx writes (logs, temporary files, the PID file) stays inside PREFIX. When run as
@@ -42,7 +44,8 @@ pid {prefix}/nginx.pid;
 error_log {prefix}/logs/error.log warn;
 events {{ worker_connections 64; }}
 http {{
-    access_log {prefix}/logs/access.log;
+    log_format validators '$request_uri "$http_if_modified_since" $status';
+    access_log {prefix}/logs/access.log validators;
 {temp}
     default_type application/octet-stream;
     server {{

@@ -26,6 +26,13 @@ bool publish(const QString& name, const QByteArray& bytes, const QDateTime& modi
     return f.open(QIODevice::ReadWrite) && f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
+// The last request nginx logged: <uri> "<If-Modified-Since>" <status>.
+QByteArray lastLogged()
+{
+    const QList<QByteArray> lines = fileState(kPrefix + "/logs/access.log").trimmed().split('\n');
+    return lines.last();
+}
+
 QDateTime utc(int day, int hour)
 {
     return QDateTime(QDate(2026, 11, day), QTime(hour, 0), Qt::UTC);
@@ -88,6 +95,7 @@ private slots:
         QCOMPARE(m_cache->getETag(url), QStringLiteral("000"));
 
         QCOMPARE(fetch("notif.qelpkg", dest), 200);
+        QCOMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"000\" 200"));
         QCOMPARE(fileState(dest), QByteArray("first"));
         QCOMPARE(m_operations, QStringList{"success " + url});
         const QString firstValidator = QStringLiteral("Sun, 01 Nov 2026 10:00:00 GMT");
@@ -97,12 +105,14 @@ private slots:
         QVERIFY(writeFile(dest + ".prechk", "left over"));
         QTest::ignoreMessage(QtInfoMsg, "not modified");
         QCOMPARE(fetch("notif.qelpkg", dest), 304);
+        QCOMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"Sun, 01 Nov 2026 10:00:00 GMT\" 304"));
         QCOMPARE(fileState(dest), QByteArray("first"));
         QCOMPARE(fileState(dest + ".prechk"), QByteArray("left over"));
         QCOMPARE(m_operations.size(), 1);
 
         QVERIFY(publish("qelpkgs/notif.qelpkg", "second, longer", utc(2, 12)));
         QCOMPARE(fetch("notif.qelpkg", dest), 200);
+        QCOMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"Sun, 01 Nov 2026 10:00:00 GMT\" 200"));
         QCOMPARE(fileState(dest), QByteArray("second, longer"));
         QCOMPARE(fileState(dest + ".prechk"), QByteArray("<absent>"));
         QCOMPARE(CacheUtils(m_cache->filePath()).getETag(url), QStringLiteral("Mon, 02 Nov 2026 12:00:00 GMT"));
