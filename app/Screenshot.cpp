@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Screenshot.h"
 
+#include "Assets.h"
 #include "FFTListener.h"
 #include "QELStringLabel.h"
 #include "QELViewController.h"
@@ -61,7 +62,8 @@ void WindowCapture::schedule(const QString& path, double afterSeconds, bool dump
             m_status = 1;
         }
         if (dumpState) {
-            const QJsonObject state = screenState(m_vc, m_firstFrameMs);
+            QJsonObject state = screenState(m_vc, m_firstFrameMs);
+            state.insert(QStringLiteral("assets"), Assets::directory());  // where sounds are read from
             std::printf("%s\n", QJsonDocument(state).toJson(QJsonDocument::Compact).constData());
             std::fflush(stdout);
         }

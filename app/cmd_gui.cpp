@@ -4,6 +4,7 @@
 #include "Commands.h"
 
 #include "AnalyticsRecorder.h"
+#include "ApplicationId.h"
 #include "AppHome.h"
 #include "AudioInput.h"
 #include "BaseUtils.h"
@@ -24,6 +25,8 @@
 #include "QmlLoadWatch.h"
 #include "Screenshot.h"
 #include "ScreenLayer.h"
+#include "ScreenSaverInhibitor.h"
+#include "SingleInstance.h"
 #include "TuningSheetPresenter.h"
 #include "UrlOpener.h"
 #include "UsageRecording.h"
@@ -31,6 +34,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -70,7 +74,10 @@ constexpr const char* kUsage =
     "                               favorites or picker (starring presets)\n"
     "  --help                       this text\n\n"
     "Every option takes its value as --opt VALUE or --opt=VALUE. Qt's own command-line\n"
-    "options are not read; use its QT_* environment variables instead.\n"
+    "options are not read; use its QT_* environment variables instead.\n\n"
+    "One window per home: while a tuner runs with the same home, a new start brings its window\n"
+    "forward and exits (0), or says the tuner runs but did not answer (1). A --screenshot run\n"
+    "renders on its own and leaves a running tuner alone.\n"
     "Exit status: 0 success; 1 the window, the home folder, the input file or the\n"
     "screenshot failed; 2 a usage error.\n\n"
     "Without a display: QT_QPA_PLATFORM=offscreen tavrin-tuner --screenshot out.png, or run the\n"
@@ -102,6 +109,45 @@ int runGui(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
+    AppHome::applyApplicationNames();
+    QString homeProblem;
+    if (!AppHome::ensureUsable(&homeProblem)) {
+        std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(homeProblem));
+        return kExitFailed;
+    }
+    const QString home = AppHome::path();
+
+    // One window per home, so that two copies never write over each other's user files. A
+    // screenshot run is a one-off rendering that changes no user file: it takes no part.
+    std::unique_ptr<SingleInstance> instance;
+    if (options.screenshot.isEmpty()) {
+        instance = std::make_unique<SingleInstance>(home);
+        // Asking a running tuner needs an event dispatcher, and there may be no display yet:
+        // a plain application object for the while, the window's own comes after.
+        SingleInstance::Outcome outcome;
+        {
+            int coreArgc = 1;
+            QCoreApplication asking(coreArgc, argv);
+            outcome = instance->claim();
+        }
+        switch (outcome) {
+        case SingleInstance::Outcome::First:
+            break;
+        case SingleInstance::Outcome::Raised:
+            std::printf("tavrin-tuner: the tuner is already running with the home %s; its window "
+                        "was brought forward\n", qPrintable(home));
+            return kExitOk;
+        case SingleInstance::Outcome::NoAnswer:
+            std::fprintf(stderr, "tavrin-tuner: the tuner is already running with the home %s but "
+                                 "did not answer; start it with another --home to run two\n",
+                         qPrintable(home));
+            return kExitFailed;
+        case SingleInstance::Outcome::Failed:
+            std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(instance->problem()));
+            return kExitFailed;
+        }
+    }
+
     // A screenshot needs no screen: render offscreen unless a platform was chosen.
     if (!options.screenshot.isEmpty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -117,16 +163,13 @@ int runGui(int argc, char** argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     AppHome::applyApplicationNames();
+    // The launcher's name: the desktop matches the window to its menu entry and icon by it.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kApplicationId))));
 
     std::optional<DeviceForm> form = options.form;
     const InputType inputType = options.inputType;
 
-    QString homeProblem;
-    if (!AppHome::ensureUsable(&homeProblem)) {
-        std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(homeProblem));
-        return kExitFailed;
-    }
-    const QString home = AppHome::path();
     const std::shared_ptr<JsonLinesSink> usageSink = startUsageRecording(home);
 
     DefaultsStore& defaults = DefaultsStore::standard();
@@ -189,6 +232,9 @@ int runGui(int argc, char** argv)
     services.recorder = &AnalyticsRecorder::shared();
     services.notifications = NotificationCenter::defaultCenter();
     services.urlOpener = &urlOpener;
+    // Released when the window closes (below), or by the desktop when the process ends.
+    ScreenSaverInhibitor screenAwake(QString::fromLatin1(kApplicationId));
+    services.disableIdleTimer = [&screenAwake] { screenAwake.inhibit(QStringLiteral("Tuning an instrument")); };
     services.startListener = [listener] { listener->listen(); };
     services.controller.pitch = &pitch;
     services.controller.route = route.get();
@@ -220,6 +266,17 @@ int runGui(int argc, char** argv)
     }
 
     tunerWindow = delegate.window();
+    if (instance) {
+        instance->listen();
+        QObject::connect(instance.get(), &SingleInstance::activationRequested, tunerWindow, [tunerWindow] {
+            tunerWindow->setWindowStates(tunerWindow->windowStates() & ~Qt::WindowMinimized);
+            tunerWindow->show();
+            if (QGuiApplication::platformName() != QLatin1String("offscreen")) {  // nothing to raise there
+                tunerWindow->raise();
+                tunerWindow->requestActivate();
+            }
+        });
+    }
     if (liveInput) {
         // The screen says in a few words what stderr says in full, and clears when input
         // returns. The input may have failed already while the window was made.
@@ -241,6 +298,7 @@ int runGui(int argc, char** argv)
         capture.schedule(options.screenshot, options.afterSeconds, options.dumpState);
     const int rc = app.exec();
     delegate.viewController()->viewWillDisappear();
+    screenAwake.release();
     listener->stop();
     if (usageSink)
         usageSink->flush();

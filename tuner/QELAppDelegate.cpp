@@ -34,8 +34,9 @@ bool QELAppDelegate::didFinishLaunching(DeviceForm form)
         m_services.notifications->addObserver(this, QStringLiteral("evJumpTo"),
                                               [this](const QVariantMap& info) { jumpToStore(info); });
     }
-    // The screen must not dim while tuning; a desktop session has no idle timer of ours to
-    // turn off, the window simply stays shown.
+    // The screen must not dim or lock while tuning.
+    if (m_services.disableIdleTimer)
+        m_services.disableIdleTimer();
     if (m_services.startListener)
         m_services.startListener();
 

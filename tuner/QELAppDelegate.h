@@ -27,6 +27,8 @@ public:
         AnalyticsRecorder* recorder = nullptr;
         NotificationCenter* notifications = nullptr;
         UrlOpener* urlOpener = nullptr;
+        // Keeps the screen from dimming or locking for as long as the tuner runs.
+        std::function<void()> disableIdleTimer;
         std::function<void()> startListener;
         QELViewController::Services controller;
         // Makes the image provider the window's QML looks images up in ("image://assets/").

@@ -86,6 +86,10 @@ void TestAppDelegate::launchOrder()
     Rig rig;
     QELAppDelegate::Services services = rig.services(false);
     QELAppDelegate* launching = nullptr;
+    // The screen is kept awake after the link observer exists and before the listener starts.
+    services.disableIdleTimer = [&] {
+        rig.order << QStringLiteral("awake observers=%1").arg(rig.center.observerCount("evJumpTo"));
+    };
     // When the listener starts, the sessions and the link observer exist and the tuner
     // controller does not yet.
     services.startListener = [&] {
@@ -97,7 +101,7 @@ void TestAppDelegate::launchOrder()
     QELAppDelegate delegate(services);
     launching = &delegate;
     QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
-    QCOMPARE(rig.order, QStringList{"listen sessions=2 observers=1 controller=0"});
+    QCOMPARE(rig.order, (QStringList{"awake observers=1", "listen sessions=2 observers=1 controller=0"}));
 
     QVERIFY(rig.sink->records.size() >= 2);
     QCOMPARE(rig.sink->records.at(0).kind, AnalyticsRecord::Kind::Session);

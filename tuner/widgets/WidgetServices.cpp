@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WidgetServices.h"
 
+#include "Assets.h"
 #include "FFTListener.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -51,22 +49,7 @@ QString defaultSoundPath(const QString& name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return {};
-    QStringList dirs;
-    const QString fromEnv = qEnvironmentVariable("TAVRIN_ASSETS_DIR");
-    if (!fromEnv.isEmpty())
-        dirs << fromEnv + QStringLiteral("/sounds");
-    if (QCoreApplication::instance()) {
-        const QString appDir = QCoreApplication::applicationDirPath();
-        dirs << appDir + QStringLiteral("/assets/sounds")
-             << appDir + QStringLiteral("/../share/tavrin-tuner/sounds");
-    }
-    dirs << QStringLiteral(TAVRIN_SOURCE_ASSETS_DIR "/sounds");
-    for (const QString& dir : std::as_const(dirs)) {
-        const QFileInfo file(QDir(dir), name);
-        if (file.isFile())
-            return file.absoluteFilePath();
-    }
-    return {};
+    return Assets::find(QStringLiteral("sounds/") + name);
 }
 
 float ListenerLevelSource::averagePower() const

@@ -52,10 +52,8 @@ struct WidgetServices {
     void runLater(int ms, QObject* context, std::function<void()> call) const;
 };
 
-// The reference sounds ship in the application's assets directory. Looked up, in this order,
-// in $TAVRIN_ASSETS_DIR/sounds, <executable dir>/assets/sounds,
-// <executable dir>/../share/tavrin-tuner/sounds and the source tree's assets/sounds.
-// Empty when none of them holds the file.
+// The reference sounds ship in the application's assets folder, in "sounds/" (see Assets for
+// where that is looked for). Empty when none of the folders holds the file.
 QString defaultSoundPath(const QString& name);
 
 // The shared listener's input level.
