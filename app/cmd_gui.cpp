@@ -76,7 +76,7 @@ constexpr const char* kUsage =
     "Every option takes its value as --opt VALUE or --opt=VALUE. Qt's own command-line\n"
     "options are not read; use its QT_* environment variables instead.\n\n"
     "One window per home: while a tuner runs with the same home, a new start brings its window\n"
-    "forward and exits (0), or says the tuner runs but did not answer (1). A --screenshot run\n"
+    "forward and exits (0), or says the tuner runs but did not answer in 10 s (1). A --screenshot run\n"
     "renders on its own and leaves a running tuner alone.\n"
     "Exit status: 0 success; 1 the window, the home folder, the input file or the\n"
     "screenshot failed; 2 a usage error.\n\n"
@@ -166,6 +166,8 @@ int runGui(int argc, char** argv)
     // The launcher's name: the desktop matches the window to its menu entry and icon by it.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kApplicationId));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kApplicationId))));
+    if (instance)
+        instance->listen();  // a start meanwhile is answered once the window runs
 
     std::optional<DeviceForm> form = options.form;
     const InputType inputType = options.inputType;
@@ -267,7 +269,6 @@ int runGui(int argc, char** argv)
 
     tunerWindow = delegate.window();
     if (instance) {
-        instance->listen();
         QObject::connect(instance.get(), &SingleInstance::activationRequested, tunerWindow, [tunerWindow] {
             tunerWindow->setWindowStates(tunerWindow->windowStates() & ~Qt::WindowMinimized);
             tunerWindow->show();

@@ -70,9 +70,9 @@ SingleInstance::Outcome SingleInstance::claim(int answerMs)
             m_problem = QStringLiteral("the lock file %1 cannot be made").arg(QDir::toNativeSeparators(lockPath()));
             return Outcome::Failed;
         }
-        // Held by a live process: ask it. It may still be starting, so try again until the
+        // Held by a live process: ask it. It may not listen yet, so try again until the
         // deadline; the lock may also come free meanwhile.
-        if (askHolder(int(std::clamp<qint64>(deadline.remainingTime(), 50, 1000))))
+        if (askHolder(deadline))
             return Outcome::Raised;
         if (deadline.hasExpired())
             return Outcome::NoAnswer;
@@ -80,17 +80,20 @@ SingleInstance::Outcome SingleInstance::claim(int answerMs)
     }
 }
 
-bool SingleInstance::askHolder(int waitMs)
+bool SingleInstance::askHolder(const QDeadlineTimer& deadline)
 {
+    const auto remaining = [&deadline] { return int(std::max<qint64>(1, deadline.remainingTime())); };
     QLocalSocket socket;
     socket.connectToServer(serverName(m_home));
-    if (!socket.waitForConnected(waitMs))
+    if (!socket.waitForConnected(std::min(remaining(), 1000)))
         return false;
+    // Connected: the holder answers once its event loop runs, which may take a while when it
+    // is still making its window.
     socket.write(kRaise);
-    if (!socket.waitForBytesWritten(waitMs))
+    if (!socket.waitForBytesWritten(remaining()))
         return false;
     QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(waitMs))
+    while (!reply.contains('\n') && socket.waitForReadyRead(remaining()))
         reply += socket.readAll();
     return reply == kRaised;
 }

@@ -4,6 +4,7 @@
 // lock held and asks the running one, over that socket, to bring its window forward.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -29,8 +30,9 @@ public:
     // Takes the home, or asks its holder to come forward, waiting at most answerMs for a
     // holder that is still starting (or one that just died and left its lock behind). Asking
     // needs an application object (for the socket's event dispatcher).
-    Outcome claim(int answerMs = 3000);
-    // After First: answers later starts from now on (on the current application object).
+    Outcome claim(int answerMs = 10000);
+    // After First: answers later starts from now on (on the current application object; the
+    // answers go out once its event loop runs).
     void listen();
 
     // One sentence for Failed.
@@ -46,7 +48,7 @@ signals:
     void activationRequested();
 
 private:
-    bool askHolder(int waitMs);
+    bool askHolder(const QDeadlineTimer& deadline);
 
     QString m_home;
     QString m_problem;

@@ -46,6 +46,13 @@ private:
     QString m_runtimeDir;
 };
 
+// The lock file names its holder's process id on its first line.
+bool holds(const QString& lock, qint64 pid)
+{
+    QFile file(lock);
+    return file.open(QIODevice::ReadOnly) && file.readLine().trimmed().toLongLong() == pid;
+}
+
 } // namespace
 
 class TestInstances : public QObject {
@@ -68,7 +75,7 @@ void TestInstances::oneWindowPerHome()
     tuner.start(first, {QStringLiteral("--home"), homeA.path()});
     QVERIFY(first.waitForStarted());
     const QString lock = homeA.filePath(QStringLiteral("tavrin-tuner.lock"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(holds(lock, first.processId()), 30000);
 
     // Same home: the first comes forward, the second exits at once, the first runs on.
     const Run second = tuner.run({QStringLiteral("--home=") + homeA.path()});
@@ -86,7 +93,7 @@ void TestInstances::oneWindowPerHome()
     // Another home is another tuner: it opens its own window (and holds its own home).
     QProcess other;
     tuner.start(other, {QStringLiteral("--home"), homeB.path()});
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(homeB.filePath(QStringLiteral("tavrin-tuner.lock"))), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(holds(homeB.filePath(QStringLiteral("tavrin-tuner.lock")), other.processId()), 30000);
     QCOMPARE(other.state(), QProcess::Running);
     other.kill();
     other.waitForFinished();
@@ -98,7 +105,8 @@ void TestInstances::oneWindowPerHome()
     QProcess next;
     tuner.start(next, {QStringLiteral("--home"), homeA.path()});
     QVERIFY(next.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(tuner.run({QStringLiteral("--home"), homeA.path()}).out.contains(QLatin1String("brought forward")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(holds(lock, next.processId()), 30000);
+    QVERIFY(tuner.run({QStringLiteral("--home"), homeA.path()}).out.contains(QLatin1String("brought forward")));
     QCOMPARE(next.state(), QProcess::Running);
     next.kill();
     next.waitForFinished();
