@@ -9,6 +9,7 @@
 namespace {
 
 constexpr NumberRange kA4Range{430.0, 450.0, true, "a reference pitch in whole Hz"};
+constexpr NumberRange kTapRange{0.0, 3600.0, false, "a number of seconds"};
 
 } // namespace
 
@@ -46,6 +47,8 @@ bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* er
                 args.fail(std::string("--a4 takes whole Hz from 430 to 450, not ") + text);
             }
             options->a4 = static_cast<int>(a4);
+        } else if (args.number("--tap-strings", kTapRange, &options->tapSeconds)) {
+            // range-checked by number()
         } else if (args.flag("--dump-state")) {
             options->dumpState = true;
         } else if (args.value("--show", &value)) {

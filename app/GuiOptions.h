@@ -23,6 +23,7 @@ struct GuiOptions {
     std::optional<bool> preciseReadings;  // --tracker precise|classic; unset: the preference
     std::optional<int> a4;             // --a4 HZ, whole Hz 430..450; unset: the preference
     QString show;                      // --show presets|custom|editor|strings|favorites|picker
+    double tapSeconds = 0.0;           // --tap-strings SECONDS: taps the strings in turn (0: never)
 };
 
 // Reads argv (argv[0] the program). False, with *error set to one sentence, on a usage error.

@@ -38,6 +38,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -72,6 +73,8 @@ constexpr const char* kUsage =
     "                               custom-edit (the custom list in editing mode), editor (a new\n"
     "                               6-string tuning), strings (its string-count chooser),\n"
     "                               favorites or picker (starring presets)\n"
+    "  --tap-strings SECONDS        tap the strings one after another, one every SECONDS, as a\n"
+    "                               user would (for long-running checks)\n"
     "  --help                       this text\n\n"
     "Every option takes its value as --opt VALUE or --opt=VALUE. Qt's own command-line\n"
     "options are not read; use its QT_* environment variables instead.\n\n"
@@ -292,6 +295,20 @@ int runGui(int argc, char** argv)
     if (!options.show.isEmpty()) {
         const QELViewController* tuner = delegate.viewController();
         tuningScreens.showScreen(options.show, TuningTab(tuner->currentTab()), tuner->currentTuningMode());
+    }
+
+    // A stand-in user for long runs: taps the next string, round the row, every few seconds.
+    QTimer taps;
+    if (options.tapSeconds > 0.0) {
+        QELViewController* tuner = delegate.viewController();
+        QObject::connect(&taps, &QTimer::timeout, tuner, [tuner, next = 0]() mutable {
+            const int count = tuner->stringRow()->count();
+            if (count > 0) {
+                next %= count;
+                tuner->playSound(next++);
+            }
+        });
+        taps.start(qMax(1, qRound(options.tapSeconds * 1000.0)));
     }
 
     WindowCapture capture(*delegate.window(), *delegate.viewController(), sinceStart);

@@ -60,8 +60,9 @@ QELViewController::QELViewController(const Services& services, QObject* parent)
     m_stringRow = new StringRow(this);
     m_viewStrings = new QELStrInteractView(this);
     m_viewStrings->setDelegate(this);
-    // The meter reads the input level on its own timer; the controller never feeds it.
-    m_viewInputMeter = new QELMetarView(this, nullptr, m_services.startTimer);
+    // The meter reads the input level on the controller's tick (see bindEvents), so a change
+    // of level and a new reading reach the screen together, as one frame.
+    m_viewInputMeter = new QELMetarView(this, nullptr, false);
 }
 
 QELViewController::~QELViewController() = default;
@@ -101,9 +102,16 @@ void QELViewController::bindEvents()
                                           [this](const QVariantMap& info) { tuningStoreChanged(info); });
     }
     if (m_services.startTimer && !m_timer) {
+        // One timer for the whole screen: every 100 ms the reading and the meter follow the
+        // input in one go. Precise, so the strings' hold timers started from it stay in step
+        // and their changes are drawn in the same frame.
         m_timer = new QTimer(this);
+        m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(kTickMs);
-        connect(m_timer, &QTimer::timeout, this, &QELViewController::runLoop);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            runLoop();
+            m_viewInputMeter->followMeter();
+        });
         m_timer->start();
     }
 }

@@ -85,7 +85,8 @@ public:
         // stored preferences for this run and are never saved.
         std::optional<int> a4;
         std::optional<bool> preciseReadings;
-        // False in tests, which call runLoop() themselves (and the meter stays still).
+        // False in tests, which call runLoop() themselves (and the meter stays still): the
+        // timer runs both, every 100 ms.
         bool startTimer = true;
         // True when the screen is a hi-dpi tablet (content scale 4 instead of 2).
         bool highDensityScreen = false;

@@ -28,10 +28,18 @@ QString ReadingDisplay::sharpImageName(int note, int absBand)
     return QStringLiteral("note_sharp_d.png");
 }
 
+bool ReadingDisplay::sameAs(const ReadingDisplay& o) const
+{
+    return noteImage == o.noteImage && sharpImage == o.sharpImage && diffImage == o.diffImage
+        && diffOpacity == o.diffOpacity && octaveText == o.octaveText && needleOpacity == o.needleOpacity
+        && highlightOpacity == o.highlightOpacity && needleCenterX == o.needleCenterX;
+}
+
 bool ReadingDisplay::show(const TuningResult& r, const std::function<bool(const QString&)>& imageExists)
 {
     if (r.note > 12 || std::abs(r.band) > 3 || r.note < 0)
         return false;
+    const ReadingDisplay before = *this;
     const int absBand = std::abs(r.band);
     sharpImage = sharpImageName(r.note, absBand);
     noteImage = noteImageName(r.note, absBand);
@@ -43,5 +51,5 @@ bool ReadingDisplay::show(const TuningResult& r, const std::function<bool(const 
     needleOpacity = (r.cents >= -25.0f && r.cents <= 25.0f) ? 1.0 : 0.0;
     highlightOpacity = (r.cents >= -5.0f && r.cents <= 5.0f) ? 1.0 : 0.0;
     needleCenterX = static_cast<float>(r.needle) + kNeedleHalfWidth;
-    return true;
+    return !sameAs(before);
 }

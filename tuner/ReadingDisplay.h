@@ -12,7 +12,8 @@
 
 class ReadingDisplay {
 public:
-    // Shows a reading; false (and the display unchanged) for one without a note in range.
+    // Shows a reading; true when anything shown changed, false when the reading shows as the
+    // previous one did or has no note in range (the display then stays as it was).
     // imageExists says whether a note picture exists (else "note_none_r.png" is shown).
     bool show(const TuningResult& r, const std::function<bool(const QString&)>& imageExists);
 
@@ -28,4 +29,7 @@ public:
     qreal needleOpacity = 0.0;
     qreal highlightOpacity = 0.0;
     qreal needleCenterX = TunerGeometry::kNeedleCenterX;
+
+private:
+    bool sameAs(const ReadingDisplay& other) const;
 };

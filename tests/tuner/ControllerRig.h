@@ -40,6 +40,7 @@ struct Rig {
     std::optional<int> a4Option;          // --a4 on the command line
     std::optional<bool> preciseOption;    // --tracker on the command line
     float classifiedA4 = 0.0f;            // the A4 of the last classification
+    bool startTimer = false;              // true: the controller's own 100 ms tick runs
     std::unique_ptr<QELViewController> vc;
 
     QELViewController& make()
@@ -50,7 +51,7 @@ struct Rig {
         s.tunings = &tunings;
         s.prefs = &prefs;
         s.usage = &usage;
-        s.startTimer = false;
+        s.startTimer = startTimer;
         s.a4 = a4Option;
         s.preciseReadings = preciseOption;
         s.classify = [this](float, float a4) { classifiedA4 = a4; return next; };

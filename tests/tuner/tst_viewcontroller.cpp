@@ -14,6 +14,8 @@ private slots:
     void needleAndHighlightEdges();
     void unclassifiedReadingLeavesTheDisplay_data();
     void unclassifiedReadingLeavesTheDisplay();
+    void displayPublishesOnlyChanges();
+    void oneTickMovesDisplayAndMeter();
     void routeNames_data();
     void routeNames();
     void firstTickSwitchesUnconditionally();
@@ -80,6 +82,61 @@ void TestViewController::needleAndHighlightEdges()
     QCOMPARE(vc.needleOpacity(), needle);
     QCOMPARE(vc.highlightOpacity(), highlight);
     QCOMPARE(vc.needleCenterX(), 278.0);
+}
+
+// The screen redraws on displayChanged: a tick that reads as the one before must not send it,
+// and a change of any one shown value must.
+void TestViewController::displayPublishesOnlyChanges()
+{
+    Rig rig;
+    QELViewController& vc = rig.showing(standardGuitar());
+    QSignalSpy display(&vc, &QELViewController::displayChanged);
+    const struct {
+        TuningResult reading;
+        int sent;  // displayChanged signals expected
+    } ticks[] = {
+        {reading(10, 2, 0, 150, 1.0f), 1},   // the first note
+        {reading(10, 2, 0, 150, 1.0f), 0},   // the same again
+        {reading(10, 2, 0, 150, 2.0f), 0},   // other cents, shown the same
+        {reading(10, 2, 0, 151, 2.0f), 1},   // the needle moves
+        {reading(10, 2, 0, 151, 7.0f), 1},   // the highlight goes out
+        {reading(10, 2, 1, 151, 7.0f), 1},   // another band
+        {reading(10, 3, 1, 151, 7.0f), 1},   // another octave
+        {reading(11, 3, 1, 151, 7.0f), 1},   // another note
+        {reading(11, 3, 1, 151, 30.0f), 1},  // the needle hides
+        {reading(13, 3, 1, 151, 30.0f), 0},  // no note: the display stays
+    };
+    for (const auto& tick : ticks) {
+        display.clear();
+        rig.next = tick.reading;
+        vc.runLoop();
+        QCOMPARE(display.count(), tick.sent);
+    }
+}
+
+// The meter has no timer of its own on the tuner screen: the controller's tick moves it with
+// the reading, so both reach the screen in one frame.
+void TestViewController::oneTickMovesDisplayAndMeter()
+{
+    struct Level final : LevelSource {
+        float averagePower() const override { return 0.1f; }
+    } level;
+    WidgetServices services;
+    services.levels = &level;
+    WidgetServices::setShared(services);
+    Rig rig;
+    rig.startTimer = true;
+    rig.next = reading(10, 2, 0, 150, 1.0f);
+    QELViewController& vc = rig.showing(standardGuitar());
+    QELMetarView* meter = vc.viewInputMeter();
+    QVERIFY(!meter->isTimerActive());
+    QSignalSpy display(&vc, &QELViewController::displayChanged);
+    QSignalSpy leds(meter, &QELMetarView::ledsChanged);
+    QVERIFY(leds.wait(1000));
+    QCOMPARE(display.count(), 1);  // sent in the same tick, before the meter's
+    QCOMPARE(meter->ledOpacity(4), 1.0);
+    QCOMPARE(meter->ledOpacity(5), 0.0);
+    WidgetServices::setShared({});
 }
 
 void TestViewController::unclassifiedReadingLeavesTheDisplay_data()

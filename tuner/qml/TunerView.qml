@@ -13,6 +13,10 @@ Item {
     required property QELViewController controller
     // Pixels per point the pictures are rendered at (2 or 4 in the tablet form).
     readonly property real renderScale: controller.contentScale
+    // True when renderScale is exactly the device pixels per point the view is shown at (the
+    // window sets it): the pictures then land on the screen's pixels one to one and are
+    // copied rather than filtered, which looks the same and costs far less to draw.
+    property bool pixelExact: false
 
     width: TunerGeometry.viewWidth
     height: TunerGeometry.viewHeight
@@ -25,7 +29,7 @@ Item {
         sourceSize.width: width * root.renderScale
         sourceSize.height: height * root.renderScale
         fillMode: Image.Stretch
-        smooth: true
+        smooth: !root.pixelExact
     }
 
     Picture {
@@ -64,6 +68,7 @@ Item {
                 glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.5)
                 glowRadius: 2
                 renderScale: root.renderScale
+                smooth: !root.pixelExact
             }
             GlowText {
                 x: 6
@@ -78,6 +83,7 @@ Item {
                 glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.35)
                 glowRadius: 2
                 renderScale: root.renderScale
+                smooth: !root.pixelExact
             }
             Text {
                 anchors.right: parent.right
@@ -141,6 +147,7 @@ Item {
             glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9)
             glowRadius: 3
             renderScale: root.renderScale
+            smooth: !root.pixelExact
         }
 
         // Why there is no reading: the input's status, empty (and hidden) while input runs.
@@ -232,6 +239,7 @@ Item {
                     required property QELStringLabel widget
                     label: widget
                     renderScale: root.renderScale
+                    pixelExact: root.pixelExact
                 }
             }
         }
@@ -254,6 +262,7 @@ Item {
                 x: 0; y: 4; width: 165; height: 74
                 meter: root.controller.viewInputMeter
                 renderScale: root.renderScale
+                pixelExact: root.pixelExact
             }
             Picture {
                 id: imgInputLine

@@ -45,5 +45,6 @@ Window {
         y: window.viewY
         scale: window.viewScale
         transformOrigin: Item.Center
+        pixelExact: window.viewScale * Screen.devicePixelRatio === window.controller.contentScale
     }
 }

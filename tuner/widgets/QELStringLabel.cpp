@@ -137,7 +137,10 @@ void QELStringLabel::feedLight()
     m_counter = kHoldTicks;
     setIsHighlight(true);
     if (!m_feedTimer) {
+        // Precise: fed from the screen's 100 ms tick, it then runs in step with it and its
+        // changes are drawn in the tick's frame instead of one of their own.
         m_feedTimer = new QTimer(this);
+        m_feedTimer->setTimerType(Qt::PreciseTimer);
         connect(m_feedTimer, &QTimer::timeout, this, &QELStringLabel::feedTimerProc);
         m_feedTimer->start(kHoldTickMs);
     }

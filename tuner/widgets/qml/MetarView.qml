@@ -9,6 +9,9 @@ Item {
     id: root
     required property QELMetarView meter
     property real renderScale: 1
+    // The LEDs fall on device pixels one to one (renderScale is the screen's pixels per
+    // point): copied, not filtered.
+    property bool pixelExact: false
 
     // Unlit LEDs stay faintly visible, like the grey ghosts behind the segment digits.
     Repeater {
@@ -21,6 +24,7 @@ Item {
             sourceSize.width: width * root.renderScale
             sourceSize.height: height * root.renderScale
             fillMode: Image.Stretch
+            smooth: !root.pixelExact
             opacity: 0.14
         }
     }
@@ -36,6 +40,7 @@ Item {
             sourceSize.width: width * root.renderScale
             sourceSize.height: height * root.renderScale
             fillMode: Image.Stretch
+            smooth: !root.pixelExact
             opacity: root.meter.ledOpacities[index]
         }
     }

@@ -12,6 +12,10 @@ Item {
     // The screen's content scale; the widget renders at least at its own.
     property real renderScale: 1
     readonly property real scale_: Math.max(renderScale, label ? label.contentScaleFactor : 1)
+    // renderScale is the screen's pixels per point (the tuner view says so): parts rendered
+    // at it are copied to the screen, not filtered; parts rendered finer are still filtered.
+    property bool pixelExact: false
+    readonly property bool exact_: pixelExact && scale_ === renderScale
     readonly property color unlitColor: Qt.rgba(0.106, 0.435, 0.623, 1.0)
     readonly property color glowColor: Qt.rgba(0, 193 / 255, 1.0, 0.9)
     readonly property int glowPad: 6
@@ -31,6 +35,7 @@ Item {
                 sourceSize.width: width * root.scale_
                 sourceSize.height: height * root.scale_
                 fillMode: Image.Stretch
+                smooth: !root.exact_
             }
             Image {
                 objectName: "imgStringBlur"
@@ -39,6 +44,7 @@ Item {
                 sourceSize.width: width * root.scale_
                 sourceSize.height: height * root.scale_
                 fillMode: Image.Stretch
+                smooth: !root.exact_
                 opacity: root.label.blurAlpha
                 Behavior on opacity { NumberAnimation { duration: root.label.blurFadeMs } }
             }
@@ -49,6 +55,7 @@ Item {
                 text: "8"; fontName: "DS-Digital"; pixelSize: 36
                 color: Qt.rgba(0.3, 0.3, 0.3, 0.3)
                 renderScale: root.scale_
+                smooth: !root.exact_
             }
             GlowText {
                 objectName: "darkLabel"
@@ -57,6 +64,7 @@ Item {
                 text: root.label.noteText; fontName: "DS-Digital"; pixelSize: 36
                 color: root.unlitColor
                 renderScale: root.scale_
+                smooth: !root.exact_
             }
             GlowText {
                 objectName: "glowingLable"
@@ -65,6 +73,7 @@ Item {
                 text: root.label.noteText; fontName: "DS-Digital"; pixelSize: 36
                 pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
                 renderScale: root.scale_
+                smooth: !root.exact_
                 opacity: root.label.glowAlpha
                 Behavior on opacity { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
             }
@@ -76,6 +85,7 @@ Item {
                 text: "#"; fontName: "DS-Digital"; pixelSize: 12
                 color: root.unlitColor
                 renderScale: root.scale_
+                smooth: !root.exact_
             }
             GlowText {
                 objectName: "glowingSharp"
@@ -85,6 +95,7 @@ Item {
                 text: "#"; fontName: "DS-Digital"; pixelSize: 12
                 pattern: "texture-text.jpg"; glowColor: root.glowColor; glowRadius: 3
                 renderScale: root.scale_
+                smooth: !root.exact_
                 opacity: root.label.glowAlpha
                 Behavior on opacity { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
             }
@@ -94,6 +105,7 @@ Item {
                 text: root.label.octText; fontName: "Arial"; pixelSize: 12
                 color: root.unlitColor
                 renderScale: root.scale_
+                smooth: !root.exact_
             }
         }
     }
