@@ -16,11 +16,11 @@ class TestFileAudioSource : public QObject {
 private slots:
     void aRecordedNoteIsNamed()
     {
+        FFTListener listener;  // outlives the source, also when a check below fails
         FileAudioSource source;
         QString error;
         QVERIFY2(source.load(QStringLiteral(TAVRIN_AUDIO_TEST_DATA "/a2-guitar.wav"), &error), qPrintable(error));
         QCOMPARE_LT(std::fabs(source.duration() - 3.0), 0.01);
-        FFTListener listener;
         listener.setThread(172);
         listener.setTuningMode(3);
         listener.setAudioBackend(&source);
@@ -65,10 +65,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("short.wav"));
         QVERIFY(writeWav(path, std::vector<float>(4410, 0.1f)));  // 0.1 s
+        // The listener outlives the source: the source's thread feeds it until the source stops.
+        FFTListener listener;
         FileAudioSource source;
         QVERIFY(source.load(path, nullptr));
         source.setLoop(loop);
-        FFTListener listener;
         QVERIFY(source.start(listener));
         QTest::qWait(500);
         QCOMPARE(source.isRunning(), loop);

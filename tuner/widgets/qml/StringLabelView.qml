@@ -46,7 +46,12 @@ Item {
                 fillMode: Image.Stretch
                 smooth: !root.exact_
                 opacity: root.label.blurAlpha
-                Behavior on opacity { NumberAnimation { duration: root.label.blurFadeMs } }
+                // While the string is lit the blur follows the level at once (no fade): the
+                // Behavior then stays out of the way instead of running a 0 ms animation.
+                Behavior on opacity {
+                    enabled: root.label.blurFadeMs > 0
+                    NumberAnimation { duration: root.label.blurFadeMs }
+                }
             }
             GlowText {
                 objectName: "backgroundLabel"
