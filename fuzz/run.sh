@@ -3,7 +3,8 @@
 # Builds the fuzz targets (clang, libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer, over
 # a libplist compiled with the same sanitizers) and runs each for SECONDS, then prints a table
 # of executions per target. Fails on any crash, leak, time-out (1 s) or memory overrun (2 GB).
-# Usage: fuzz/run.sh SECONDS [TARGET...]   Environment: TAVRIN_FUZZ_BUILD (build folder).
+# Usage: fuzz/run.sh SECONDS [TARGET...]   Environment: TAVRIN_FUZZ_BUILD (build folder),
+# TAVRIN_FUZZ_TIMEOUT (seconds per input, 1 by default; wall-clock time).
 set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
@@ -13,6 +14,10 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 "$root/fuzz/fetch-libplist.sh" "$build/libplist-source"
+# A folder configured with other compilers is configured afresh (CMake would drop the options).
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' "$build/CMakeCache.txt"; then
+  rm -f "$build/CMakeCache.txt"
+fi
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
       -DLIBPLIST_SOURCE_DIR="$build/libplist-source" "${launcher[@]}" >/dev/null
 nice cmake --build "$build" -j2
@@ -40,7 +45,7 @@ for t in "${targets[@]}"; do
   log="$build/$t.log"
   set +e
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/$t" -max_len=1048576 -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=1 \
+    "$build/$t" -max_len=1048576 -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout="${TAVRIN_FUZZ_TIMEOUT:-1}" \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$corpus" "$build/seeds/$t" >"$log" 2>&1
   rc=$?
