@@ -5,7 +5,7 @@
 # time it takes after start-up is read from /proc/PID/stat. Prints a table in per cent of one
 # core.
 #   bench/app/cpu.sh [BUILD_DIR]            (default build/release)
-# Environment: SECONDS_PER_RUN (default 60), WARMUP (seconds left out at the start, default 5),
+# Environment: SECONDS_PER_RUN (default 60), WARMUP (seconds left out at the start, default 10),
 # RUNS (default 1; the table shows the mean and the spread), NOTE (the looping recording,
 # default assets/sounds/210.mp3, a recorded A2), FORMS (default "phone tablet"),
 # LIVE=1 adds a row per form listening to a private PulseAudio server with nothing playing.
@@ -16,7 +16,7 @@ root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
 exe=$build/app/tavrin-tuner
 secs=${SECONDS_PER_RUN:-60}
-warmup=${WARMUP:-5}
+warmup=${WARMUP:-10}
 runs=${RUNS:-1}
 note=${NOTE:-$root/assets/sounds/210.mp3}
 forms=${FORMS:-phone tablet}
