@@ -41,7 +41,8 @@ void CacheUtils::load()
     m_data.clear();
     const QVariantMap map = PropertyList::read(m_path, PropertyList::Root::Dictionary).toMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (it.value().typeId() == QMetaType::QString)
+        // Only what could have been stored: the values go back out as a request header.
+        if (it.value().typeId() == QMetaType::QString && sendableAsHeader(it.value().toString()))
             m_data.insert(it.key(), it.value().toString());
     }
 }

@@ -21,7 +21,8 @@ public:
     explicit CacheUtils(const QString& filePath);
 
     // Reads the file. A missing, unreadable or damaged file, or one whose root is not a
-    // dictionary, reads as empty; entries whose value is not a string are dropped.
+    // dictionary, reads as empty; entries whose value is not a string updateETag() would
+    // store are dropped.
     void load();
     // Writes all entries as an XML property list, atomically (the old file stays whole when
     // the write fails). False when it could not be written.

@@ -89,6 +89,16 @@ void S3Downloader::start()
     m_outcome = Outcome::Running;
     m_selfHold = shared_from_this();
     m_reply = client->start(request);
+    if (!m_reply) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_outcome != Outcome::Running)
+                return;  // cancelled meanwhile
+            m_errorText = QStringLiteral("The HTTP client started no request");
+            callSelectorCallback(m_failure, m_delegate);
+            end(Outcome::Failed);
+        });
+        return;
+    }
     connect(m_reply, &HttpReply::finished, this, [this, reply = m_reply] { magListRequestFinished(reply); });
     connect(m_reply, &HttpReply::failed, this, [this, reply = m_reply] { magListRequestFailed(reply); });
 }

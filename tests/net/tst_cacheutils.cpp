@@ -24,8 +24,9 @@ private slots:
         QTest::addRow("array root") << PropertyList::toXml(QVariantList{"a", "b"}) << QVariantMap();
         QTest::addRow("XML dictionary") << PropertyList::toXml(both) << both;
         QTest::addRow("binary dictionary") << PropertyList::toBinary(both) << both;
-        QTest::addRow("non-string values dropped")
-            << PropertyList::toXml(QVariantMap{{"k", "v"}, {"n", 3}, {"d", QVariantMap{{"x", "y"}}}, {"l", QVariantList{"z"}}})
+        QTest::addRow("values no header could carry dropped")
+            << PropertyList::toXml(QVariantMap{{"k", "v"}, {"n", 3}, {"d", QVariantMap{{"x", "y"}}}, {"l", QVariantList{"z"}},
+                                               {"crlf", "a\r\nInjected: 1"}, {"long", QString(257, 'x')}})
             << QVariantMap{{"k", "v"}};
     }
 
