@@ -26,7 +26,8 @@ bool publish(const QString& name, const QByteArray& bytes, const QDateTime& modi
     return f.open(QIODevice::ReadWrite) && f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
-// The last request nginx logged: <uri> "<If-Modified-Since>" <status>.
+// The last request nginx logged: <uri> "<If-Modified-Since>" <status>. nginx logs after it
+// has answered, so callers wait for the line.
 QByteArray lastLogged()
 {
     const QList<QByteArray> lines = fileState(kPrefix + "/logs/access.log").trimmed().split('\n');
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(m_cache->getETag(url), QStringLiteral("000"));
 
         QCOMPARE(fetch("notif.qelpkg", dest), 200);
-        QCOMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"000\" 200"));
+        QTRY_COMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"000\" 200"));
         QCOMPARE(fileState(dest), QByteArray("first"));
         QCOMPARE(m_operations, QStringList{"success " + url});
         const QString firstValidator = QStringLiteral("Sun, 01 Nov 2026 10:00:00 GMT");
@@ -105,14 +106,14 @@ private slots:
         QVERIFY(writeFile(dest + ".prechk", "left over"));
         QTest::ignoreMessage(QtInfoMsg, "not modified");
         QCOMPARE(fetch("notif.qelpkg", dest), 304);
-        QCOMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"Sun, 01 Nov 2026 10:00:00 GMT\" 304"));
+        QTRY_COMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"Sun, 01 Nov 2026 10:00:00 GMT\" 304"));
         QCOMPARE(fileState(dest), QByteArray("first"));
         QCOMPARE(fileState(dest + ".prechk"), QByteArray("left over"));
         QCOMPARE(m_operations.size(), 1);
 
         QVERIFY(publish("qelpkgs/notif.qelpkg", "second, longer", utc(2, 12)));
         QCOMPARE(fetch("notif.qelpkg", dest), 200);
-        QCOMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"Sun, 01 Nov 2026 10:00:00 GMT\" 200"));
+        QTRY_COMPARE(lastLogged(), QByteArray("/qelpkgs/notif.qelpkg \"Sun, 01 Nov 2026 10:00:00 GMT\" 200"));
         QCOMPARE(fileState(dest), QByteArray("second, longer"));
         QCOMPARE(fileState(dest + ".prechk"), QByteArray("<absent>"));
         QCOMPARE(CacheUtils(m_cache->filePath()).getETag(url), QStringLiteral("Mon, 02 Nov 2026 12:00:00 GMT"));
