@@ -35,8 +35,10 @@ int main(int argc, char** argv)
     written = 0;
     for (int n = 0; written < 48 && n < 1000; ++n) {
         const std::string bytes = fuzz::writeRandomly(fuzz::randomArchive(rng, "drjt", {"title", "items"}), rng, kSeedBytes);
-        if (bytes.size() <= kSeedBytes)
+        if (bytes.size() <= kSeedBytes) {
+            write(root / "fuzz_promopackage", written, bytes);
             write(root / "fuzz_keyedarchive", written++, bytes);
+        }
     }
     // The validator cache and other readers of plain lists start from small lists.
     for (int n = 0; n < 16; ++n) {
@@ -44,7 +46,9 @@ int main(int argc, char** argv)
         m.top = m.dict({m.str("http://127.0.0.1/pkg/ad.plist")}, {m.str("Wed, 21 Oct 2015 07:28:00 GMT")});
         if (n % 4 == 3)
             m = fuzz::randomPlist(rng);
-        write(root / "fuzz_cacheutils", n, fuzz::writeRandomly(m, rng, kSeedBytes));
+        const std::string bytes = fuzz::writeRandomly(m, rng, kSeedBytes);
+        write(root / "fuzz_cacheutils", n, bytes);
+        write(root / "fuzz_adlist", n, bytes);
     }
     return 0;
 }
