@@ -18,6 +18,14 @@ int LazySoundPlayer::play(const QString& path, float volume)
     if (!m_player) {
         m_player = SoundPlayer::shared();
         connect(m_player, &SoundPlayer::finished, this, &StringSoundPlayer::finished);
+        m_player->setPitchRatio(m_pitchRatio);
     }
     return m_player->play(path, volume);
+}
+
+void LazySoundPlayer::setPitchRatio(double ratio)
+{
+    m_pitchRatio = ratio;
+    if (m_player)
+        m_player->setPitchRatio(ratio);
 }

@@ -37,7 +37,10 @@ private:
 class LazySoundPlayer final : public StringSoundPlayer {
 public:
     int play(const QString& path, float volume) override;
+    // Kept until the player opens, then handed to it.
+    void setPitchRatio(double ratio) override;
 
 private:
     SoundPlayer* m_player = nullptr;
+    double m_pitchRatio = 1.0;
 };

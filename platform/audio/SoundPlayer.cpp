@@ -46,6 +46,15 @@ int SoundPlayer::play(const QString& path, float volume)
 
 int SoundPlayer::playingCount() const { return mixer_.busyCount(); }
 
+void SoundPlayer::setPitchRatio(double ratio)
+{
+    if (!(ratio >= 0.5 && ratio <= 2.0) || ratio == pitchRatio_)
+        return;
+    pitchRatio_ = ratio;
+    cache_.clear();  // a sound still playing keeps its own reference
+    cacheOrder_.clear();
+}
+
 void SoundPlayer::onBlock(void* context, const int16_t*, float* out, int frames)
 {
     auto* self = static_cast<SoundPlayer*>(context);
@@ -64,6 +73,10 @@ std::shared_ptr<const std::vector<float>> SoundPlayer::decoded(const QString& pa
     MonoAudio audio;
     std::string why;
     if (!readMonoAudio(QFile::encodeName(path).toStdString(), audio, &why, 44100)) {
+        *error = QString::fromStdString(why);
+        return nullptr;
+    }
+    if (!shiftPitch(audio.samples, pitchRatio_, &why)) {
         *error = QString::fromStdString(why);
         return nullptr;
     }

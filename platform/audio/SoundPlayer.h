@@ -44,6 +44,13 @@ public:
     int play(const QString& path, float volume);
     // Playbacks started and not yet finished.
     int playingCount() const;
+    // Plays every sound `ratio` times higher than recorded (0.5..2; 1 plays the files as they
+    // are): the reference sounds follow a reference pitch other than 440 Hz (ratio a4 / 440).
+    // Sounds are resampled once when decoded; a new ratio empties the cache, so each file is
+    // decoded anew at its next play (sounds already playing finish as they were). A ratio
+    // outside 0.5..2 is refused and the old one stays.
+    void setPitchRatio(double ratio);
+    double pitchRatio() const { return pitchRatio_; }
     // Why the last playback could not start, empty when it could.
     QString lastError() const { return lastError_; }
 
@@ -74,5 +81,6 @@ private:
     uint64_t blocksAtLastPoll_ = 0;
     std::atomic<uint64_t> blocks_{0};
     int nextId_ = 1;
+    double pitchRatio_ = 1.0;
     QString lastError_;
 };

@@ -267,3 +267,34 @@ bool readMonoAudio(const std::string& path, MonoAudio& out, std::string* error, 
     out.sampleRate = targetRate;
     return true;
 }
+
+bool shiftPitch(std::vector<float>& samples, double ratio, std::string* error)
+{
+    if (!(ratio >= 0.5 && ratio <= 2.0)) {
+        setError(error, "cannot change the pitch by a ratio of " + std::to_string(ratio));
+        return false;
+    }
+    if (ratio == 1.0 || samples.empty())
+        return true;
+    const auto frames = static_cast<size_t>(std::llround(static_cast<double>(samples.size()) / ratio));
+    std::vector<float> out(frames + 64, 0.0f);  // room for the converter's rounding
+    SRC_DATA data;
+    std::memset(&data, 0, sizeof data);
+    data.data_in = samples.data();
+    data.input_frames = static_cast<long>(samples.size());
+    data.data_out = out.data();
+    data.output_frames = static_cast<long>(out.size());
+    data.src_ratio = 1.0 / ratio;
+    data.end_of_input = 1;
+    const int rc = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, 1);
+    if (rc != 0) {
+        setError(error, std::string("resampling failed: ") + src_strerror(rc));
+        return false;
+    }
+    // The converter may give a sample more or less than the exact length: pad with silence
+    // or cut, so the length is the one the ratio says.
+    out.resize(frames);
+    std::fill(out.begin() + std::min<long>(data.output_frames_gen, static_cast<long>(frames)), out.end(), 0.0f);
+    samples = std::move(out);
+    return true;
+}

@@ -72,6 +72,12 @@ private:
 // untouched.
 bool readMonoAudio(const std::string& path, MonoAudio& out, std::string* error, int targetRate = 44100);
 
+// Plays samples `ratio` times higher (0.5..2): resampled with libsamplerate to
+// round(size / ratio) samples, so at the same rate every frequency moves by the ratio and the
+// sound lasts 1/ratio as long. A ratio of exactly 1 leaves the samples as they are. False, with
+// *error set and samples untouched, for a ratio outside 0.5..2 or a resampler failure.
+bool shiftPitch(std::vector<float>& samples, double ratio, std::string* error);
+
 // A decoded sample as the 16-bit sample a capture device would deliver: rounded to nearest,
 // clipped to full scale (a NaN becomes -32768).
 inline int16_t toPcm16(float sample)

@@ -13,12 +13,46 @@
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 // Values that 16-bit WAV stores exactly enough for a 1e-3 comparison.
 constexpr float kA = 0.25f;
 constexpr float kB = -0.5f;
+
+// Everything the player mixes for one playback, block by block, until the voice is idle.
+std::vector<float> playedBuffer(FakeAudioDriver& driver, SoundPlayer& player, const QString& path)
+{
+    player.play(path, 1.0f);
+    std::vector<float> out;
+    for (int guard = 0; guard < 1000 && player.playingCount() > 0 && driver.stream(); ++guard) {
+        driver.stream()->deliver(nullptr, 1024);
+        out.insert(out.end(), driver.stream()->lastOutput.begin(), driver.stream()->lastOutput.end());
+        QCoreApplication::processEvents();
+    }
+    while (!out.empty() && out.back() == 0.0f)
+        out.pop_back();
+    return out;
+}
+
+// The frequency of a steady tone from its rising zero crossings (interpolated between samples).
+double zeroCrossingHz(const std::vector<float>& x, int rate = 44100)
+{
+    double first = -1.0, last = -1.0;
+    int count = 0;
+    for (size_t i = 2000; i + 2000 < x.size(); ++i) {  // away from the resampler's edges
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
+            const double at = static_cast<double>(i - 1) + x[i - 1] / static_cast<double>(x[i - 1] - x[i]);
+            if (first < 0.0)
+                first = at;
+            else
+                ++count;
+            last = at;
+        }
+    }
+    return count > 0 ? count * rate / (last - first) : 0.0;
+}
 
 } // namespace
 
@@ -185,6 +219,40 @@ private slots:
         QTRY_COMPARE(finished.count(), 2);
         QCOMPARE(finished.at(0).at(1).toBool(), true);
         QCOMPARE(finished.at(1).at(1).toBool(), true);
+    }
+
+    // A reference pitch other than 440 Hz: the decoded sound is resampled so every frequency
+    // moves by the ratio; a ratio of 1 plays the file's own samples; a new ratio decodes anew.
+    void pitchRatioMovesThePlayedPitch()
+    {
+        const QString path = dir_.filePath(QStringLiteral("tone.wav"));
+        std::vector<float> tone(44100);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 220.0 * static_cast<double>(i) / 44100.0));
+        QVERIFY(writeWav(path, tone));
+        FakeAudioDriver driver;
+        driver.list = speakers();
+        SoundPlayer player(&driver);
+
+        const std::vector<float> original = playedBuffer(driver, player, path);
+        QCOMPARE(original.size(), tone.size());
+        for (size_t i = 0; i < tone.size(); i += 997)
+            QCOMPARE_LT(std::fabs(original[i] - tone[i]), 1e-4f);  // the 16-bit file's own samples
+
+        for (const double a4 : {430.0, 442.0, 450.0}) {
+            const double ratio = a4 / 440.0;
+            player.setPitchRatio(ratio);
+            QCOMPARE(player.pitchRatio(), ratio);
+            const std::vector<float> played = playedBuffer(driver, player, path);
+            const double hz = zeroCrossingHz(played);
+            QVERIFY2(std::fabs(1200.0 * std::log2(hz / (220.0 * ratio))) < 0.1,
+                     qPrintable(QStringLiteral("A4 %1: %2 Hz").arg(a4).arg(hz)));
+            QVERIFY(std::fabs(static_cast<double>(played.size()) - 44100.0 / ratio) < 64.0);
+        }
+        player.setPitchRatio(3.0);  // refused
+        QCOMPARE(player.pitchRatio(), 450.0 / 440.0);
+        player.setPitchRatio(1.0);
+        QCOMPARE(playedBuffer(driver, player, path).size(), tone.size());
     }
 };
 

@@ -23,6 +23,9 @@ class StringSoundPlayer : public QObject {
 public:
     using QObject::QObject;
     virtual int play(const QString& path, float volume) = 0;
+    // Plays every later sound `ratio` times higher than recorded (a4 / 440 for a reference
+    // pitch other than 440 Hz). A player that cannot ignores it.
+    virtual void setPitchRatio(double ratio) { (void)ratio; }
 
 signals:
     void finished(int id, bool ok);
@@ -73,6 +76,7 @@ public:
         connect(player, &Player::finished, this, &StringSoundPlayer::finished);
     }
     int play(const QString& path, float volume) override { return m_player->play(path, volume); }
+    void setPitchRatio(double ratio) override { m_player->setPitchRatio(ratio); }
 
 private:
     Player* m_player;
