@@ -5,6 +5,7 @@
 #include "QELStringLabel.h"
 #include "StoredValue.h"
 #include "TunerLog.h"
+#include "WidgetServices.h"
 
 #include <climits>
 
@@ -140,13 +141,43 @@ void QELViewController::loadReadingSettings()
         precise = *m_services.preciseReadings;
     else if (const std::optional<bool> v = storedSwitch(stored(QStringLiteral("preciseReadings"))))
         precise = *v;
+    applyReadingSettings(a4, precise);
+}
+
+void QELViewController::applyReadingSettings(int a4, bool precise)
+{
     if (m_services.pitch)
         m_services.pitch->setPreciseReadings(precise);
+    // The reference sounds are recorded at A4 = 440 Hz; they play at the chosen pitch.
+    if (StringSoundPlayer* player = WidgetServices::shared().player)
+        player->setPitchRatio(static_cast<double>(a4) / kDefaultA4);
     if (a4 != m_a4 || precise != m_preciseReadings) {
         m_a4 = a4;
         m_preciseReadings = precise;
         emit readingSettingsChanged();
     }
+}
+
+void QELViewController::chooseA4(int a4)
+{
+    if (a4 < kMinA4 || a4 > kMaxA4)
+        return;
+    m_services.a4.reset();
+    if (m_services.prefs) {
+        m_services.prefs->setValue(QStringLiteral("a4"), a4);
+        m_services.prefs->flush();
+    }
+    applyReadingSettings(a4, m_preciseReadings);
+}
+
+void QELViewController::choosePreciseReadings(bool on)
+{
+    m_services.preciseReadings.reset();
+    if (m_services.prefs) {
+        m_services.prefs->setValue(QStringLiteral("preciseReadings"), on);
+        m_services.prefs->flush();
+    }
+    applyReadingSettings(m_a4, on);
 }
 
 void QELViewController::loadPref()

@@ -106,6 +106,12 @@ public:
     // preferences, unless the command line chose them; a stored value that is not a whole
     // number 430..450 (or not a yes/no) gives the default. Sets the listener's switch.
     void loadReadingSettings();
+    // The screen's own control for the two settings: the choice is stored at once
+    // ("a4", "preciseReadings") and applied to the listener, the classifier, the reference
+    // label and the reference sounds. It also replaces a value the command line gave for
+    // this run. An A4 outside 430..450 is ignored.
+    Q_INVOKABLE void chooseA4(int a4);
+    Q_INVOKABLE void choosePreciseReadings(bool on);
     // Selects the saved tuning; saved values out of range select the first preset.
     void loadPref();
     // "kTuningModeChanged": {"tab": 0..2, "index": the selection in that tab's list, either
@@ -188,6 +194,8 @@ private:
     // choice does, a refresh after a store change does not).
     void applySelection(TuningTab tab, const TuningIndexPath& index, bool track);
     void showTuning(const std::optional<Tuning>& tuning);
+    // Hands the two settings to the listener and the reference sounds, and announces a change.
+    void applyReadingSettings(int a4, bool precise);
 
     Services m_services;
     TuningSelector m_selector;

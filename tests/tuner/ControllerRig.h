@@ -88,6 +88,8 @@ struct Rig {
 // Records what the string widgets ask to play.
 struct FakePlayer : StringSoundPlayer {
     QStringList played;
+    double ratio = 1.0;  // the last setPitchRatio()
+    void setPitchRatio(double r) override { ratio = r; }
     int play(const QString& path, float volume) override
     {
         played << QStringLiteral("%1@%2").arg(path).arg(volume);

@@ -3,6 +3,7 @@
 // preferences (a bad stored value gives the default), overridden for one run by the command
 // line without being saved, handed to the listener and used for every classification.
 #include "ControllerRig.h"
+#include "TunerGeometry.h"
 #include "WindowRig.h"
 
 #include <QQmlApplicationEngine>
@@ -125,6 +126,68 @@ private slots:
         QCOMPARE(label->property("text").toString(), shown);
         QVERIFY(label->property("contentWidth").toReal() <= label->width());
         QVERIFY(label->property("contentHeight").toReal() <= label->height());
+    }
+
+    // The screen's own control: a right click opens it, its buttons and keys change the two
+    // settings, which are stored at once and move the reading, the listener's switch and the
+    // reference sounds' pitch; a command-line value gives way to the user's choice.
+    void controlStoresAndAppliesTheSettings()
+    {
+        WindowFakes fakes;
+        fakes.prefs.values.insert(QStringLiteral("a4"), 443);
+        fakes.pitch.freq = 445.0f;  // in tune once A4 is 445 Hz
+        FakePlayer player;
+        WidgetServices shared;
+        shared.player = &player;
+        WidgetServices::setShared(shared);
+        QELAppDelegate::Services s = fakes.services();
+        s.controller.preciseReadings = true;  // --tracker precise, then changed on screen
+        QELAppDelegate delegate(s);
+        QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
+        QQuickWindow* window = delegate.window();
+        QELViewController* vc = delegate.viewController();
+        QCOMPARE(player.ratio, 443.0 / 440.0);
+        vc->runLoop();
+        const qreal sharpNeedle = vc->needleCenterX();
+        QVERIFY(sharpNeedle > TunerGeometry::kNeedleCenterX + 5);
+
+        auto* panel = window->findChild<QQuickItem*>("readingSettingsPanel");
+        QVERIFY(panel);
+        QVERIFY(!panel->isVisible());
+        auto* note = window->findChild<QQuickItem*>("imgPickNote");
+        QTest::mouseClick(window, Qt::RightButton, {}, note->mapToScene({10, 10}).toPoint());
+        QTRY_VERIFY(panel->isVisible());
+
+        const auto click = [window](const char* name) {
+            auto* item = window->findChild<QQuickItem*>(name);
+            QVERIFY2(item, name);
+            QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+        };
+        click("a4Up");
+        QCOMPARE(vc->a4(), 444);
+        QTest::keyClick(window, Qt::Key_Right);
+        QCOMPARE(vc->a4(), 445);
+        QCOMPARE(fakes.prefs.values.value(QStringLiteral("a4")).toInt(), 445);
+        QCOMPARE(player.ratio, 445.0 / 440.0);
+        vc->runLoop();
+        QCOMPARE(vc->needleCenterX(), qreal(TunerGeometry::kNeedleCenterX));
+        auto* label = window->findChild<QQuickItem*>("lblReference");
+        QCOMPARE(label->property("text").toString(), QStringLiteral("A4 = 445 Hz"));
+
+        click("preciseToggle");
+        QCOMPARE(vc->preciseReadings(), false);
+        QCOMPARE(fakes.pitch.precise, 0);
+        QCOMPARE(fakes.prefs.values.value(QStringLiteral("preciseReadings")).toBool(), false);
+
+        // The ends of the range hold; a click outside closes the popup.
+        for (int i = 0; i < 8; ++i)
+            click("a4Up");
+        QCOMPARE(vc->a4(), 450);
+        vc->chooseA4(451);
+        QCOMPARE(vc->a4(), 450);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, window->height() - 2));
+        QVERIFY(!panel->isVisible());
+        WidgetServices::setShared({});
     }
 };
 

@@ -282,6 +282,27 @@ Item {
         }
     }
 
+    // The reading settings (reference pitch, precise readings): a right click anywhere on the
+    // panel, Ctrl+, or the Menu key opens them; not while a screen is presented over the tuner.
+    MouseArea {
+        objectName: "settingsClickArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        enabled: screenLayer.children.length === 0 && !settingsMenu.isOpen
+        onClicked: (mouse) => settingsMenu.openAt(mouse.x, mouse.y)
+    }
+    Shortcut {
+        sequences: ["Ctrl+,", "Menu"]
+        enabled: screenLayer.children.length === 0
+        onActivated: settingsMenu.isOpen ? settingsMenu.close() : settingsMenu.openAt(-1, -1)
+    }
+    ReadingSettingsMenu {
+        id: settingsMenu
+        objectName: "settingsMenu"
+        anchors.fill: parent
+        controller: root.controller
+    }
+
     // Screens presented over the tuner (the tuning sheets, notices, the about page) are
     // placed in here, above everything, so each device form places and scales them like the
     // tuner view itself. Empty and transparent to input until a screen is put in it.
