@@ -48,7 +48,7 @@ float* allocFloats(size_t count)
 
 PrecisionStage::PrecisionStage()
 {
-    hann_ = allocFloats(kWindow + 7168 + 6144 + 5120 + 4096);
+    hann_ = allocFloats(kHannTables);
     windowed_ = allocFloats(kWindow);
     power_ = allocFloats(kBins);
     scratch_ = allocFloats(kBins / 4 + 1);
@@ -226,8 +226,15 @@ float PrecisionStage::refine(const float* samples, float hint)
     if (count == 0)
         return 0.0f;
 
-    // Every candidate's harmonics are summed up to the same frequency, so they compare fairly.
-    const float ceiling = std::min(kNyquist, 12.0f * std::max(peak, hint));
+    // Every candidate's harmonics are summed up to the same frequency, so they compare fairly;
+    // and only as far as the tolerance keeps every harmonic of the lowest candidate distinct:
+    // past 1 / (4 × tolerance) harmonics its windows cover half the space between them, and
+    // any peak at all (a stretched high partial, a sympathetic string) would count for it.
+    float lowest = candidates[0];
+    for (int i = 1; i < count; ++i)
+        lowest = std::min(lowest, candidates[i]);
+    const float distinct = lowest / (4.0f * std::max(rules_.tolerance, 1e-4f));
+    const float ceiling = std::min({kNyquist, 12.0f * std::max(peak, hint), distinct});
     float sums[kMaxCandidates];
     float most = 0.0f;
     for (int i = 0; i < count; ++i) {
@@ -245,18 +252,35 @@ float PrecisionStage::refine(const float* samples, float hint)
 
     // Measure: the least-squares fundamental of the lowest harmonics found, each weighted by
     // its power (errors in Hz count alike on every harmonic).
+    constexpr int kMeasuredMax = 16;
+    float found[kMeasuredMax];  // each harmonic's interpolated frequency
+    int foundHarmonic[kMeasuredMax];
+    int foundCount = 0;
     double weighted = 0.0;
     double weights = 0.0;
     for (int h = 1; h <= kMaxHarmonics && h * f0 < kNyquist; ++h) {
-        if (h > rules_.measured && weights > 0.0)
+        if ((h > rules_.measured && weights > 0.0) || foundCount == kMeasuredMax)
             break;
         const int k = partialNear(h * f0, f0);
         if (k < 0)
             continue;
-        weighted += static_cast<double>(power_[k]) * h * peakFrequency(k);
+        const float at = peakFrequency(k);
+        found[foundCount] = at;
+        foundHarmonic[foundCount++] = h;
+        weighted += static_cast<double>(power_[k]) * h * at;
         weights += static_cast<double>(power_[k]) * h * h;
     }
     if (!(weights > 0.0))
         return 0.0f;
-    return static_cast<float>(weighted / weights);
+    const auto measured = static_cast<float>(weighted / weights);
+    // At an attack (a window only partly filled with sound) harmonics that disagree with the
+    // fit are not yet a steady tone: the first milliseconds of a pluck, or a body's thump, read
+    // through a window that holds only a few periods of it. A steady tone's peaks fall on the
+    // fit to a small fraction of a bin of the analysed span.
+    const float allowed = rules_.agreementBins * 44100.0f / static_cast<float>(span_);
+    for (int i = 0; span_ < kWindow && i < foundCount; ++i) {
+        if (std::fabs(found[i] - static_cast<float>(foundHarmonic[i]) * measured) > allowed)
+            return 0.0f;
+    }
+    return measured;
 }

@@ -28,6 +28,9 @@ public:
         float tolerance = 0.01f;
         // Harmonics whose interpolated frequencies measure the fundamental (1..this).
         int measured = 3;
+        // At an attack, no reading while one of those harmonics lies further from the fit
+        // than this share of a bin of the analysed span.
+        float agreementBins = 0.2f;
     };
 
     PrecisionStage();
@@ -65,11 +68,13 @@ private:
 
     Rules rules_;
     std::string error_;
-    // Hann windows over the last 8, 7, 6, 5 and 4 blocks of the window, one after the other:
+    // Hann windows over the last 8, 7, ..., 2 blocks of the window, one after the other:
     // at an attack only the part that holds the new note is analysed.
-    static constexpr int kSpans = 5;
+    static constexpr int kSpans = 7;
     static constexpr int kSpanBlock = 1024;
-    float* hann_ = nullptr;      // kWindow + 7168 + 6144 + 5120 + 4096
+    // The tables of all spans, one after the other: kWindow + (kWindow - kSpanBlock) + ...
+    static constexpr int kHannTables = kSpans * kWindow - kSpanBlock * kSpans * (kSpans - 1) / 2;
+    float* hann_ = nullptr;
     int span_ = kWindow;         // samples analysed by the last refine()
     int lobe_ = 2;               // bins from a partial's peak to where its lobe has fallen 6 dB
     float* windowed_ = nullptr;  // kWindow

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,40 @@ TEST(PreciseReadings, EachFailureClassNamesTheRightNote)
 } // namespace
 
 namespace {
+
+// A stiff string's partials run sharp of h × f0 (by 7 % at the 40th here). High partials that
+// miss their own harmonic must not count as harmonics of a lower candidate (read an octave low
+// before): no reading, from the attack on, may name anything but the plucked note.
+TEST(PreciseReadings, StretchedPartialsKeepTheNote)
+{
+    const double f0 = 246.94;  // B3, its second partial the strongest, as on a recorded string
+    const double stiffness = 1e-4;
+    const size_t silence = static_cast<size_t>(0.2 * tones::kRate);
+    std::vector<int16_t> samples(silence + static_cast<size_t>(1.5 * tones::kRate), 0);
+    for (size_t i = silence; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i - silence) / tones::kRate;
+        double v = 300.0 * std::sin(2.0 * std::numbers::pi * 82.41 * t);  // a lower string rings along
+        for (int h = 1; h <= 40; ++h) {
+            const double f = h * f0 * std::sqrt(1.0 + stiffness * h * h);
+            const double a = h == 1 ? 4000.0 : 12000.0 / h;
+            v += a * std::exp(-(0.5 + 0.1 * h) * t) * std::sin(2.0 * std::numbers::pi * f * t);
+        }
+        samples[i] = tones::clip(v);
+    }
+    FFTListener listener;
+    listener.setThread(115);
+    listener.setTuningMode(TrackerMode::Tuner);
+    listener.setPreciseReadings(true);
+    int readings = 0;
+    tones::feed(listener, samples, 1024, [&] {
+        const float f = listener.theFreq();
+        if (f > 0.0f) {
+            ++readings;
+            EXPECT_NEAR(tones::cents(f, f0), 0.0, 5.0) << f << " Hz after " << readings << " readings";
+        }
+    });
+    EXPECT_GT(readings, 40);
+}
 
 TEST(PreciseReadings, OnlyTheTunersModeChanges)
 {
