@@ -30,6 +30,14 @@ partials), so a spread of several cents means the truth itself is only that
 good for that note. Truth is printed in cents from the nominal pitch
 (A4 = 440 Hz), averaged over the velocities; spread is the largest one.
 
+Drift: the same measurement over each 8192-sample window (what one analysis
+of the tuner sees) ending on a 0.1 s tick of the sustained part, as the median
+distance in cents from the note's truth (median over the velocities). A
+recorded string's pitch wanders as it rings (falling from a sharp attack,
+partials beating), so a reading that follows the sound as it is at that moment
+lies about this far from the whole note's pitch: no tracker that answers within
+a fraction of a second has a median error far below it.
+
 The tuner runs three times: the tuner's tracker alone ("classic", analyze
 --tracker classic) with the microphone's silence threshold, and with precise
 readings (the default of analyze) with the microphone's threshold and with the
@@ -187,10 +195,9 @@ def peak_near(spectrum, df, f, width_cents=60):
     return (k + offset) * df, spectrum[k]
 
 
-def true_pitch(x, start, end, nominal):
+def true_pitch(x, start, end, nominal, size=1 << 21):
     """Power-weighted least-squares fundamental of harmonics 1 to 3, and their spread in cents."""
     segment = x[int(start * RATE):int(end * RATE)]
-    size = 1 << 21
     spectrum = np.abs(np.fft.rfft(segment * np.hanning(len(segment)), size))
     df = RATE / size
     peaks = [(h,) + peak_near(spectrum, df, h * nominal) for h in (1, 2, 3)]
@@ -199,6 +206,15 @@ def true_pitch(x, start, end, nominal):
     per_harmonic = [f / h for h, f, _ in peaks]
     spread = max(abs(cents(a, b)) for a in per_harmonic for b in per_harmonic)
     return f0, spread
+
+
+def drift(x, start, end, truth):
+    """Median distance in cents of the pitch of each 8192-sample window ending on a 0.1 s tick
+    of the sustained part (measured as the truth is) from the note's truth."""
+    window = 8192 / RATE
+    ticks = np.arange(math.ceil(max(start, window) * 10) / 10, end + 1e-9, 0.1)
+    distances = [abs(cents(true_pitch(x, t - window, t, truth, 1 << 18)[0], truth)) for t in ticks]
+    return float(np.median(distances)) if distances else 0.0
 
 
 # ---------------------------------------------------------------- trackers
@@ -279,6 +295,8 @@ def main():
     parser.add_argument("--work", default="/tmp/tavrin-accuracy",
                         help="folder for the rendered notes (kept for inspection)")
     parser.add_argument("--soundfont", default=SOUNDFONT)
+    parser.add_argument("--trackers", default="",
+                        help="comma-separated columns to run (default all), e.g. 'precise mic,aubio yin'")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
 
@@ -289,14 +307,20 @@ def main():
         "aubio yin": lambda wav: run_aubio("yin", wav),
         "aubio yinfft": lambda wav: run_aubio("yinfft", wav),
     }
-    per_note = []   # (label, instrument, nominal, [truth cents], [spread], {tracker: [score]})
+    if args.trackers:
+        chosen = [name.strip() for name in args.trackers.split(",")]
+        unknown = [name for name in chosen if name not in trackers]
+        if unknown:
+            parser.error("unknown tracker(s) %s; known: %s" % (", ".join(unknown), ", ".join(trackers)))
+        trackers = {name: trackers[name] for name in chosen}
+    per_note = []   # (label, instrument, nominal, [truth cents], [spread], {tracker: [score]}, [drift])
     cpu = {name: 0.0 for name in trackers}
     started = time.time()
     for instrument, (bank, program, notes) in INSTRUMENTS.items():
         for text in notes.split():
             key = parse_note(text)
             nominal = nominal_hz(key)
-            row = (text, instrument, nominal, [], [], {name: [] for name in trackers})
+            row = (text, instrument, nominal, [], [], {name: [] for name in trackers}, [])
             for velocity in VELOCITIES:
                 wav = os.path.join(args.work, "%s-%s-v%d.wav" % (instrument, text.replace("#", "s"),
                                                                   velocity))
@@ -305,6 +329,7 @@ def main():
                 truth, spread = true_pitch(x, start, end, nominal)
                 row[3].append(cents(truth, nominal))
                 row[4].append(spread)
+                row[6].append(drift(x, start, end, truth))
                 for name, run in trackers.items():
                     before = cpu_of_children()
                     readings = run(wav)
@@ -317,7 +342,7 @@ def main():
         for key in SYNTHETIC_KEYS:
             nominal = nominal_hz(key)
             text = NAMES[key % 12] + str(key // 12 - 1)
-            row = (text, kind, nominal, [0.0], [0.0], {name: [] for name in trackers})
+            row = (text, kind, nominal, [0.0], [0.0], {name: [] for name in trackers}, [0.0])
             wav = os.path.join(args.work, "%s-%s.wav" % (kind, text.replace("#", "s")))
             x = synthesise(kind, nominal, wav)
             attack, start, end = sustained_span(x)
@@ -335,16 +360,16 @@ def main():
     print("%d recorded notes x %d velocities %s and %d synthetic notes, %.0f s wall time.\n" % (
         recorded, len(VELOCITIES), "/".join(map(str, VELOCITIES)), len(per_note) - recorded,
         time.time() - started))
-    print("| Note | Sound | Nominal Hz | Truth (cents) | Spread | " + " | ".join(names) + " |")
-    print("|---|---|---|---|---|" + "---|" * len(names))
-    for text, instrument, nominal, truths, spreads, scores in per_note:
-        print("| %s | %s | %.2f | %+.1f | %.1f | %s |" % (
-            text, instrument, nominal, float(np.mean(truths)), max(spreads),
+    print("| Note | Sound | Nominal Hz | Truth (cents) | Spread | Drift | " + " | ".join(names) + " |")
+    print("|---|---|---|---|---|---|" + "---|" * len(names))
+    for text, instrument, nominal, truths, spreads, scores, drifts in per_note:
+        print("| %s | %s | %.2f | %+.1f | %.1f | %.1f | %s |" % (
+            text, instrument, nominal, float(np.mean(truths)), max(spreads), float(np.median(drifts)),
             " | ".join(cell(summarise(scores[n])) for n in names)))
     for label, rows in (("**all recorded**", per_note[:recorded]), ("**all synthetic**", per_note[recorded:])):
         overall = {n: summarise([s for row in rows for s in row[5][n]]) for n in names}
-        print("| %s | | | | | " % label + " | ".join("**%s**" % cell(overall[n]) for n in names) + " |")
-    print("| CPU s | | | | | " + " | ".join("%.2f" % cpu[n] for n in names) + " |")
+        print("| %s | | | | | | " % label + " | ".join("**%s**" % cell(overall[n]) for n in names) + " |")
+    print("| CPU s | | | | | | " + " | ".join("%.2f" % cpu[n] for n in names) + " |")
     return 0
 
 

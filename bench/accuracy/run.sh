@@ -3,7 +3,7 @@
 # Pitch accuracy benchmark: renders recorded instrument notes and compares
 # `tavrin-tuner analyze` with aubio's yin and yinfft (see accuracy.py).
 #
-# Usage: bench/accuracy/run.sh [--tuner PATH] [--work DIR]
+# Usage: bench/accuracy/run.sh [--tuner PATH] [--work DIR] [--trackers NAME,...]
 # Without --tuner it takes $TAVRIN_TUNER, else the newest build*/app/tavrin-tuner.
 # Installs fluidsynth, fluid-soundfont-gm, aubio-tools and python3-numpy with
 # apt-get when they are missing (needs root or sudo).

@@ -2,7 +2,7 @@
 // Prints what the listener computes for every block of an audio file, exactly, so two builds of
 // the engine can be compared byte for byte (bench/engine/fidelity-check.sh):
 //   engine_trace FILE MODE THRESHOLD [--playing] [--precise] [--added-share X] [--noise-margin X]
-//                [--tolerance X] [--measured N]
+//                [--tolerance X] [--measured N] [--agreement-bins X]
 // (the last four move the precision stage's rules, to see how the readings depend on them).
 // One line per 1024-sample block: block number, level, theFreq and mFreq as hexadecimal floats,
 // and a hash of the power spectrum and of the autocorrelation as the tracker left it.
@@ -63,6 +63,8 @@ int main(int argc, char** argv)
                 rules.tolerance = value;
             else if (std::strcmp(argv[i], "--measured") == 0)
                 rules.measured = static_cast<int>(value);
+            else if (std::strcmp(argv[i], "--agreement-bins") == 0)
+                rules.agreementBins = value;
             listener->precisionStage().setRules(rules);
             ++i;
         }
