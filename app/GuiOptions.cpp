@@ -52,13 +52,21 @@ bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* er
         } else if (args.flag("--dump-state")) {
             options->dumpState = true;
         } else if (args.value("--show", &value)) {
-            static const char* const kScreens[] = {"presets", "custom", "custom-edit", "editor", "strings", "favorites", "picker"};
+            static const char* const kScreens[] = {"presets", "custom", "custom-edit", "editor", "strings",
+                                                   "favorites", "picker", "about", "share", "follow"};
             bool known = false;
             for (const char* screen : kScreens)
                 known = known || value == screen;
             if (!known)
-                args.fail("--show takes presets, custom, custom-edit, editor, strings, favorites or picker, not '" + value + "'");
+                args.fail("--show takes presets, custom, custom-edit, editor, strings, favorites, picker, about, "
+                          "share or follow, not '" + value + "'");
             options->show = QString::fromStdString(value);
+        } else if (args.value("--subscribe-key", &value)) {
+            options->subscribeKey = QString::fromStdString(value);
+        } else if (args.value("--subscribe-list", &value)) {
+            options->subscribeList = QString::fromStdString(value);
+        } else if (args.value("--subscribe-host", &value)) {
+            options->subscribeHost = QString::fromStdString(value);
         } else if (!args.failed()) {
             args.fail(std::string(args.looksLikeOption() ? "unknown option '" : "unexpected argument '")
                       + args.current() + "'");

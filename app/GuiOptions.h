@@ -22,8 +22,13 @@ struct GuiOptions {
     bool dumpState = false;            // --dump-state
     std::optional<bool> preciseReadings;  // --tracker precise|classic; unset: the preference
     std::optional<int> a4;             // --a4 HZ, whole Hz 430..450; unset: the preference
-    QString show;                      // --show presets|custom|editor|strings|favorites|picker
+    QString show;                      // --show presets|...|picker, about|share|follow
     double tapSeconds = 0.0;           // --tap-strings SECONDS: taps the strings in turn (0: never)
+    // The mailing-list subscription: --subscribe-key, --subscribe-list, --subscribe-host
+    // (checked when the window starts; the environment and the defaults store fill the rest).
+    QString subscribeKey;
+    QString subscribeList;
+    QString subscribeHost;
 };
 
 // Reads argv (argv[0] the program). False, with *error set to one sentence, on a usage error.

@@ -16,22 +16,27 @@
 #include "GuiAdapters.h"
 #include "GuiOptions.h"
 #include "Fonts.h"
+#include "HttpClient.h"
 #include "ImageProvider.h"
 #include "InputRoute.h"
 #include "JsonLinesSink.h"
 #include "NotificationCenter.h"
 #include "PlatformServices.h"
+#include "QELAboutPage.h"
 #include "QELAppDelegate.h"
+#include "QELFollow.h"
 #include "QmlLoadWatch.h"
 #include "Screenshot.h"
 #include "ScreenLayer.h"
 #include "ScreenSaverInhibitor.h"
 #include "SingleInstance.h"
+#include "SubscribeConfig.h"
 #include "TuningSheetPresenter.h"
 #include "UrlOpener.h"
 #include "UsageRecording.h"
 #include "WidgetServices.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
@@ -49,6 +54,7 @@ Q_IMPORT_QML_PLUGIN(Tavrin_TunerPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_TuningsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_OverlayPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrin_OutreachPlugin)
 
 namespace {
 
@@ -72,7 +78,15 @@ constexpr const char* kUsage =
     "  --show SCREEN                open a tuning screen over the tuner first: presets, custom,\n"
     "                               custom-edit (the custom list in editing mode), editor (a new\n"
     "                               6-string tuning), strings (its string-count chooser),\n"
-    "                               favorites or picker (starring presets)\n"
+    "                               favorites or picker (starring presets); or the about page:\n"
+    "                               about, share (its Twitter sheet) or follow (the follow page)\n"
+    "  --subscribe-key KEY          the mailing-list service's key (32 hex digits, '-', data\n"
+    "                               centre); better from TAVRIN_SUBSCRIBE_KEY or the defaults\n"
+    "                               store, as other users can read a command line\n"
+    "  --subscribe-list ID          the mailing list (10 hex digits; TAVRIN_SUBSCRIBE_LIST)\n"
+    "  --subscribe-host HOST[:PORT] send subscriptions there instead of the service's host\n"
+    "                               (TAVRIN_SUBSCRIBE_HOST; TAVRIN_SUBSCRIBE_CA_FILE: a PEM file\n"
+    "                               of certificates to trust there)\n"
     "  --tap-strings SECONDS        tap the strings one after another, one every SECONDS, as a\n"
     "                               user would (for long-running checks)\n"
     "  --help                       this text\n\n"
@@ -233,6 +247,24 @@ int runGui(int argc, char** argv)
     QQuickWindow* tunerWindow = nullptr;
     TuningSheetPresenter tuningScreens(screenServices, [&tunerWindow] { return findScreenLayer(tunerWindow); });
 
+    // The about page, the share sheet and the follow page with its subscription.
+    OutreachServices outreach;
+    outreach.usage = &usage;
+    outreach.urls = &urlOpener;
+    outreach.http = networkHttpClient();
+    outreach.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    SubscribeSources subscribeSources;
+    subscribeSources.optionKey = options.subscribeKey;
+    subscribeSources.optionList = options.subscribeList;
+    subscribeSources.optionHost = options.subscribeHost;
+    subscribeSources.prefs = &prefs;
+    QStringList subscribeWarnings;
+    outreach.subscribe = loadSubscribeConfig(subscribeSources, &subscribeWarnings);
+    for (const QString& warning : subscribeWarnings)
+        std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(warning));
+    QELFollow::current()->setServices(outreach);
+    QELAboutPage aboutPage(outreach, [&tunerWindow] { return findScreenLayer(tunerWindow); });
+
     QELAppDelegate::Services services;
     services.recorder = &AnalyticsRecorder::shared();
     services.notifications = NotificationCenter::defaultCenter();
@@ -250,6 +282,7 @@ int runGui(int argc, char** argv)
     services.controller.usage = &usage;
     services.controller.notifications = &notifications;
     services.controller.tuningScreens = &tuningScreens;
+    services.controller.about = &aboutPage;
     services.controller.imageExists = &ImageProvider::exists;
     services.controller.highDensityScreen = app.primaryScreen() && app.primaryScreen()->devicePixelRatio() > 1.0;
     QmlLoadWatch qmlLoads;  // declared before the delegate: it outlives the engine
@@ -292,7 +325,10 @@ int runGui(int argc, char** argv)
         if (!liveInput->problem().isEmpty())
             showProblem(liveInput->problem());
     }
-    if (!options.show.isEmpty()) {
+    if (QELAboutPage::screenNames().contains(options.show)) {
+        delegate.viewController()->showAbout();
+        aboutPage.showScreen(options.show);
+    } else if (!options.show.isEmpty()) {
         const QELViewController* tuner = delegate.viewController();
         tuningScreens.showScreen(options.show, TuningTab(tuner->currentTab()), tuner->currentTuningMode());
     }

@@ -25,6 +25,16 @@ void RecorderUsage::trackPageViews(const QString& container, int index)
     m_recorder.trackPageViews(container, index);
 }
 
+void RecorderUsage::beginTimedEvent(const QString& name)
+{
+    m_recorder.beginTimedEvent(name);
+}
+
+void RecorderUsage::endTimedEvent(const QString& name)
+{
+    m_recorder.endTimedEvent(name);
+}
+
 void CenterNotifications::observe(const QString& name, QObject* receiver,
                                   std::function<void(const QVariantMap&)> handler)
 {

@@ -31,6 +31,8 @@ public:
     void endPageVisit(const QString& page) override;
     void pageView(const QString& page) override;
     void trackPageViews(const QString& container, int index) override;
+    void beginTimedEvent(const QString& name) override;
+    void endTimedEvent(const QString& name) override;
 
 private:
     AnalyticsRecorder& m_recorder;

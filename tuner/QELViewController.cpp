@@ -76,7 +76,7 @@ void QELViewController::viewDidLoad()
     showNotices();
     if (m_isPad)
         setupScaleRate();
-    // The share buttons stay hidden: no sharing service is offered on this platform yet.
+    // The share buttons live on the about page, which reveals those it can offer itself.
 }
 
 void QELViewController::viewWillAppear()
@@ -329,4 +329,25 @@ void QELViewController::setupScaleRate()
         m_contentScale = scale;
         emit isPadChanged();
     }
+}
+
+void QELViewController::showAbout()
+{
+    const QString event = QStringLiteral("AboutPage_Read");
+    if (m_services.usage) {
+        if (m_aboutIsShown)
+            m_services.usage->endTimedEvent(event);
+        else
+            m_services.usage->beginTimedEvent(event);
+    }
+    m_aboutIsShown = !m_aboutIsShown;
+    emit aboutIsShownChanged();
+    if (m_services.about)
+        m_services.about->setAboutPageShown(m_aboutIsShown);
+}
+
+void QELViewController::blockerTapped()
+{
+    if (m_aboutIsShown)
+        showAbout();
 }

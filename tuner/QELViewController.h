@@ -64,6 +64,8 @@ class QELViewController : public QObject, public QELStrInteractDelegate {
     Q_PROPERTY(int a4 READ a4 NOTIFY readingSettingsChanged FINAL)
     // Whether the listener refines its readings with the precision stage (default on).
     Q_PROPERTY(bool preciseReadings READ preciseReadings NOTIFY readingSettingsChanged FINAL)
+    // The about page is open: the panel is shrunk near the top and the blocker catches taps.
+    Q_PROPERTY(bool aboutIsShown READ aboutIsShown NOTIFY aboutIsShownChanged FINAL)
 
 public:
     struct Services {
@@ -76,6 +78,8 @@ public:
         // Opens the tuning-management screens; without one the tuning button only records
         // the page view.
         TuningScreensPresenter* tuningScreens = nullptr;
+        // Shows the about page's content; without one the "i" button only shrinks the panel.
+        AboutPresenter* about = nullptr;
         // Whether an image of that name exists (for the "note_none_r.png" fallback).
         std::function<bool(const QString&)> imageExists;
         // The note classifier, given a frequency and A4 in Hz; the shared one unless a test
@@ -144,6 +148,11 @@ public:
     // Place for the notices shown over the tuner; nothing is shown yet.
     Q_INVOKABLE void showNotices() {}
     Q_INVOKABLE void setupScaleRate();
+    // The "i" button: opens the about page (the timed event "AboutPage_Read" begins, the
+    // panel shrinks, the background and the blocker show) or closes it again.
+    Q_INVOKABLE void showAbout();
+    // A tap on the blocker: closes the about page when it is open.
+    Q_INVOKABLE void blockerTapped();
 
     QString noteImage() const { return m_display.noteImage; }
     QString sharpImage() const { return m_display.sharpImage; }
@@ -170,6 +179,7 @@ public:
     qreal contentScale() const { return m_contentScale; }
     int a4() const { return m_a4; }
     bool preciseReadings() const { return m_preciseReadings; }
+    bool aboutIsShown() const { return m_aboutIsShown; }
 
     StringRow* stringRow() const { return m_stringRow; }
     const QList<QELStringLabel*>& stringWidgets() const { return m_stringRow->widgets(); }
@@ -188,6 +198,7 @@ signals:
     void tuningChanged();
     void isPadChanged();
     void readingSettingsChanged();
+    void aboutIsShownChanged();
 
 private:
     // Selects and shows a tuning; `track` records the choice in the analytics (a user's
@@ -211,6 +222,7 @@ private:
     qreal m_contentScale = 1.0;
     int m_a4 = 440;
     bool m_preciseReadings = true;
+    bool m_aboutIsShown = false;
 
     StringRow* m_stringRow = nullptr;
     QELStrInteractView* m_viewStrings = nullptr;

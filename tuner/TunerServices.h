@@ -70,6 +70,9 @@ public:
     virtual void endPageVisit(const QString& page) = 0;
     virtual void pageView(const QString& page) = 0;
     virtual void trackPageViews(const QString& container, int index) = 0;
+    // A timed event: its duration runs from begin to end. Stand-ins may ignore both.
+    virtual void beginTimedEvent(const QString& name) { (void)name; }
+    virtual void endTimedEvent(const QString& name) { (void)name; }
 };
 
 // Opens the tuning-management screens over the tuner. The application supplies it; the tuner
@@ -89,4 +92,13 @@ public:
     // Calls handler for every notification of that name until receiver is destroyed.
     virtual void observe(const QString& name, QObject* receiver,
                          std::function<void(const QVariantMap&)> handler) = 0;
+};
+
+// The about page's content and its outreach buttons, supplied by the application; the tuner
+// shrinks its own panel and shows the page through this.
+class AboutPresenter {
+public:
+    virtual ~AboutPresenter() = default;
+    // Shows the about page over the tuner view, or hides it.
+    virtual void setAboutPageShown(bool shown) = 0;
 };

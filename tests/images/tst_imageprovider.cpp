@@ -55,6 +55,15 @@ QList<Asset> screenAssets()
     for (const char* tab : {"favorite", "customize", "preset"})
         for (const char* state : {"on", "off"})
             list.append({QStringLiteral("tab-%1-%2.png").arg(QLatin1String(tab), QLatin1String(state)), {30, 30}});
+    // The about page, the share sheet and the follow page.
+    list.append({QStringLiteral("bg.jpg"), {320, 480}});
+    list.append({QStringLiteral("RUZ.jpg"), {120, 120}});
+    list.append({QStringLiteral("37x-Checkmark.png"), {37, 37}});
+    list.append({QStringLiteral("follow-bg.png"), {280, 300}});
+    for (const char* service : {"twitter", "facebook", "weibo"})
+        list.append({QStringLiteral("icon-%1.png").arg(QLatin1String(service)), {44, 44}});
+    for (const char* action : {"rate", "mail", "subscribe", "clipmic"})
+        list.append({QStringLiteral("icon-%1.png").arg(QLatin1String(action)), {22, 22}});
     return list;
 }
 

@@ -32,16 +32,36 @@ Item {
         smooth: !root.pixelExact
     }
 
+    // Behind the panel while the about page is open.
     Picture {
-        id: viewMainBackground
+        id: imgAboutBG
+        objectName: "imgAboutBG"
         anchors.fill: parent
-        name: "tuner-bg.jpg"
+        name: "bg.jpg"
+        opacity: root.controller.aboutIsShown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
     }
 
+    // The tuner panel; the about page shrinks it to 0.28 with its corner at (116, 33).
     Item {
         id: viewMain
         objectName: "viewMain"
-        anchors.fill: parent
+        width: TunerGeometry.viewWidth
+        height: TunerGeometry.viewHeight
+        transformOrigin: Item.TopLeft
+        x: root.controller.aboutIsShown ? 116 : 0
+        y: root.controller.aboutIsShown ? 33 : 0
+        scale: root.controller.aboutIsShown ? 0.28 : 1
+        Behavior on x { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
+        Behavior on y { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
+        Behavior on scale { NumberAnimation { duration: TunerGeometry.glowFadeMs } }
+
+        Picture {
+            id: viewMainBackground
+            anchors.fill: parent
+            name: "tuner-bg.jpg"
+        }
 
         // Header: the tuning and the way to the tuning screens; about and share on the right.
         MouseArea {
@@ -97,13 +117,9 @@ Item {
         Row {
             id: outreachButtons
             objectName: "outreachButtons"
-            x: 244; y: 6; height: 34
+            x: 278; y: 6; height: 34
             spacing: 6
-            // Share buttons: shown only for services this system offers (none yet).
-            Repeater {
-                model: 0
-                delegate: Item { width: 0; height: 0 }
-            }
+            // The share buttons are on the about page, behind the "i".
             Rectangle {
                 id: aboutButton
                 objectName: "aboutButton"
@@ -111,6 +127,10 @@ Item {
                 color: "#0d1318"
                 border.color: "#1b6f9f"
                 border.width: 1.5
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: root.controller.showAbout()
+                }
                 Text {
                     anchors.centerIn: parent
                     text: "i"
@@ -280,6 +300,15 @@ Item {
                 name: root.controller.inputTypeImage
             }
         }
+    }
+
+    // While the about page is open, a tap outside its controls (on the small tuner) closes it.
+    MouseArea {
+        id: viewInteractiveBlocker
+        objectName: "viewInteractiveBlocker"
+        anchors.fill: parent
+        visible: root.controller.aboutIsShown
+        onClicked: root.controller.blockerTapped()
     }
 
     // The reading settings (reference pitch, precise readings): a right click anywhere on the
