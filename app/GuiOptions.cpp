@@ -67,11 +67,15 @@ bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* er
             options->subscribeList = QString::fromStdString(value);
         } else if (args.value("--subscribe-host", &value)) {
             options->subscribeHost = QString::fromStdString(value);
+        } else if (args.value("--subscribe-send", &value)) {
+            options->subscribeSend = QString::fromStdString(value);
         } else if (!args.failed()) {
             args.fail(std::string(args.looksLikeOption() ? "unknown option '" : "unexpected argument '")
                       + args.current() + "'");
         }
     }
+    if (!args.failed() && !options->subscribeSend.isEmpty() && options->show != QLatin1String("follow"))
+        args.fail("--subscribe-send needs --show follow");
     if (args.failed()) {
         *error = args.error();
         return false;

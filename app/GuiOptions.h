@@ -29,6 +29,7 @@ struct GuiOptions {
     QString subscribeKey;
     QString subscribeList;
     QString subscribeHost;
+    QString subscribeSend;             // --subscribe-send ADDRESS: with --show follow, send it
 };
 
 // Reads argv (argv[0] the program). False, with *error set to one sentence, on a usage error.

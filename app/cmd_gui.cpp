@@ -25,6 +25,7 @@
 #include "QELAboutPage.h"
 #include "QELAppDelegate.h"
 #include "QELFollow.h"
+#include "QELFollowViewController.h"
 #include "QmlLoadWatch.h"
 #include "Screenshot.h"
 #include "ScreenLayer.h"
@@ -87,6 +88,8 @@ constexpr const char* kUsage =
     "  --subscribe-host HOST[:PORT] send subscriptions there instead of the service's host\n"
     "                               (TAVRIN_SUBSCRIBE_HOST; TAVRIN_SUBSCRIBE_CA_FILE: a PEM file\n"
     "                               of certificates to trust there)\n"
+    "  --subscribe-send ADDRESS     with --show follow: type ADDRESS into the follow page's field\n"
+    "                               once it has popped in, and send it\n"
     "  --tap-strings SECONDS        tap the strings one after another, one every SECONDS, as a\n"
     "                               user would (for long-running checks)\n"
     "  --help                       this text\n\n"
@@ -328,6 +331,15 @@ int runGui(int argc, char** argv)
     if (QELAboutPage::screenNames().contains(options.show)) {
         delegate.viewController()->showAbout();
         aboutPage.showScreen(options.show);
+        if (!options.subscribeSend.isEmpty()) {
+            // After the pop-in, as a user would type it.
+            QTimer::singleShot(700, &app, [address = options.subscribeSend] {
+                if (QELFollowViewController* page = QELFollow::current()->vc()) {
+                    page->setEmail(address);
+                    page->sendRequest();
+                }
+            });
+        }
     } else if (!options.show.isEmpty()) {
         const QELViewController* tuner = delegate.viewController();
         tuningScreens.showScreen(options.show, TuningTab(tuner->currentTab()), tuner->currentTuningMode());

@@ -5,14 +5,11 @@
 #pragma once
 
 #include "OutreachServices.h"
+#include "QELFollowViewController.h"
 
 #include <QObject>
 #include <QPointer>
-
-#include <memory>
-
-class QELFollowViewController;
-class QQuickItem;
+#include <QQuickItem>
 
 class QELFollow final : public QObject {
     Q_OBJECT

@@ -8,7 +8,7 @@ Item {
 
     property string title
     property string message
-    property list<string> buttons
+    property var buttons: []
     property bool shown: false
     signal buttonClicked(int index)
 
