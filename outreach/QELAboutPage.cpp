@@ -86,6 +86,10 @@ bool QELAboutPage::createPage()
         }
     }
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kPageUrl)));
+    if (!component.isReady()) {
+        qCWarning(lcOutreach).noquote() << "the about page could not be loaded:" << component.errorString();
+        return false;
+    }
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("page"), QVariant::fromValue(this)}, {QStringLiteral("renderScale"), renderScale}});
     auto* item = qobject_cast<QQuickItem*>(object);

@@ -57,6 +57,11 @@ bool QELFollow::showFollowViewIn(QQuickItem* host)
     }
     auto* vc = new QELFollowViewController(m_services, this);
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kPageUrl)));
+    if (!component.isReady()) {
+        qCWarning(lcOutreach).noquote() << "the follow page could not be loaded:" << component.errorString();
+        delete vc;
+        return false;
+    }
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(vc)}, {QStringLiteral("renderScale"), renderScale}});
     auto* view = qobject_cast<QQuickItem*>(object);

@@ -10,7 +10,7 @@ Item {
 
     required property QELAboutPage page
     property real renderScale: 1
-    readonly property int top: 170
+    readonly property int pageTop: 170
 
     anchors.fill: parent
     visible: page.shown || fade.running
@@ -19,15 +19,15 @@ Item {
 
     // Taps below the small tuner belong to the page, never to the blocker underneath.
     MouseArea {
-        y: root.top
+        y: root.pageTop
         width: parent.width
-        height: parent.height - root.top
+        height: parent.height - root.pageTop
         acceptedButtons: Qt.AllButtons
     }
 
     Column {
         x: 0
-        y: root.top + 2
+        y: root.pageTop + 2
         width: parent.width
         spacing: 2
         Text {
@@ -54,7 +54,7 @@ Item {
         id: shareRow
         objectName: "shareButtons"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: root.top + 44
+        y: root.pageTop + 44
         spacing: 18
         Repeater {
             model: [
@@ -108,7 +108,7 @@ Item {
     Grid {
         id: actions
         x: 16
-        y: root.top + 110
+        y: root.pageTop + 110
         columns: 2
         columnSpacing: 8
         rowSpacing: 8
