@@ -38,6 +38,7 @@ QJsonObject screenState(const QELViewController& vc, qint64 firstFrameMs)
         {"tab", vc.currentTab()},
         {"a4", vc.a4()},
         {"preciseReadings", vc.preciseReadings()},
+        {"aboutIsShown", vc.aboutIsShown()},
         {"theFreq", double(FFTListener::sharedListener()->theFreq())},
         {"firstFrameMs", double(firstFrameMs)},
         {"strings", strings},

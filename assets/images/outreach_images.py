@@ -94,14 +94,14 @@ def small_icon(kind):
 
 
 def follow_panel():
-    """follow-bg.png: the follow page's panel (280 x 300), a raised plate with a cyan rim."""
-    w, h = 280, 300
+    """follow-bg.png: the follow page's panel (280 x 270), a raised plate with a cyan rim."""
+    w, h = 280, 270
     defs = lin("plate", 0, 0, 0, h, [(0, "#1a222a", 0.97), (0.5, "#10161c", 0.97), (1, "#0b0f13", 0.97)])
     defs += rad("lamp", 140, 0, 180, [(0, CYAN, 0.18), (1, CYAN, 0)])
     body = (f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="14" fill="url(#plate)"/>'
             f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="14" fill="url(#lamp)"/>'
             f'<rect x="1" y="1" width="{w - 2}" height="{h - 2}" rx="14" fill="none" stroke="{DEEP}" stroke-width="1.5"/>'
-            f'<rect x="20" y="46" width="{w - 40}" height="1" fill="{DEEP}" fill-opacity="0.6"/>')
+            f'<rect x="20" y="40" width="{w - 40}" height="1" fill="{DEEP}" fill-opacity="0.6"/>')
     return svg(w, h, body, defs)
 
 

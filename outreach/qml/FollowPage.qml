@@ -39,7 +39,7 @@ Item {
         id: panel
         objectName: "followPanel"
         width: 280
-        height: 300
+        height: 270
         x: root.controller.center.x - width / 2
         y: root.controller.center.y - height / 2
         scale: root.controller.panelScale
@@ -61,7 +61,7 @@ Item {
 
         Text {
             x: 20
-            y: 18
+            y: 14
             text: qsTr("Follow Tavrin Tuner")
             color: "white"
             font.family: "Liberation Sans"
@@ -72,7 +72,7 @@ Item {
             objectName: "btnClose"
             anchors.right: parent.right
             anchors.rightMargin: 16
-            y: 16
+            y: 12
             text: "\u2715"
             color: closeArea.pressed ? "#e4f8ff" : "#00c1ff"
             font.pixelSize: 18
@@ -86,7 +86,7 @@ Item {
 
         Row {
             x: 20
-            y: 56
+            y: 50
             spacing: 10
             OutreachButton {
                 objectName: "btnTwitter"
@@ -108,7 +108,7 @@ Item {
 
         Text {
             x: 20
-            y: 110
+            y: 98
             width: parent.width - 40
             text: qsTr("News, tips and new tunings by e-mail, now and then:")
             color: "#b9d4e2"
@@ -120,7 +120,7 @@ Item {
             id: email
             objectName: "email"
             x: 20
-            y: 150
+            y: 134
             width: parent.width - 40
             height: 36
             placeholderText: qsTr("your@address.com")
@@ -149,7 +149,7 @@ Item {
         Text {
             objectName: "notice"
             x: 20
-            y: 190
+            y: 173
             width: parent.width - 40
             height: 32
             text: root.controller.notice
@@ -161,7 +161,7 @@ Item {
         OutreachButton {
             objectName: "sendRequest"
             x: 20
-            y: parent.height - height - 22
+            y: parent.height - height - 16
             width: parent.width - 40
             height: 40
             primary: true

@@ -59,7 +59,7 @@ QList<Asset> screenAssets()
     list.append({QStringLiteral("bg.jpg"), {320, 480}});
     list.append({QStringLiteral("RUZ.jpg"), {120, 120}});
     list.append({QStringLiteral("37x-Checkmark.png"), {37, 37}});
-    list.append({QStringLiteral("follow-bg.png"), {280, 300}});
+    list.append({QStringLiteral("follow-bg.png"), {280, 270}});
     for (const char* service : {"twitter", "facebook", "weibo"})
         list.append({QStringLiteral("icon-%1.png").arg(QLatin1String(service)), {44, 44}});
     for (const char* action : {"rate", "mail", "subscribe", "clipmic"})
