@@ -2,6 +2,8 @@
 // The about page, under the tuner shrunk near the top: the name, the share buttons, rate,
 // feedback, subscribe and the adapter, and an empty area for the list of more apps. The band
 // above y 170 stays open so a tap on the small tuner reaches the blocker and closes the page.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavrin.Outreach
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An alert over the whole page: a title, a message and one to two buttons in a row. Swallows
 // every tap outside its buttons while shown.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 Item {
