@@ -15,6 +15,7 @@ Item {
 
     anchors.fill: parent
     z: 700
+    Keys.onEscapePressed: root.controller.exit()
 
     Connections {
         target: root.controller
@@ -135,6 +136,7 @@ Item {
                     root.controller.textFieldDidEndEditing()
             }
             onAccepted: root.controller.textFieldShouldReturn()
+            Keys.onEscapePressed: root.controller.exit()
             color: "#e4f8ff"
             selectionColor: "#1b6f9f"
             font.family: "Liberation Sans"
