@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -82,7 +83,7 @@ void ChimpKit::callApiMethod(const QString& method, const QVariantMap& params)
     request.method = "POST";
     request.body = encodeBody(m_apiKey, params);
     // The type the HTTP layer would assume for a body anyway; said here so it does not warn.
-    request.headers.append({"Content-Type", "application/x-www-form-urlencoded"});
+    request.headers.append(std::make_pair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
     request.timeoutSeconds = timeout();
     request.trustedCaFile = m_endpoint.trustedCaFile;
     request.maxBodyBytes = 1 << 20;
