@@ -46,19 +46,19 @@ shot() {  # NAME ARGS...
   rm -rf "$home"
 }
 
-shot about --show about --after 1.5
-shot share --show share --after 1.5
-shot follow --show follow --after 1.5
+shot about --show about --after 4
+shot share --show share --after 4
+shot follow --show follow --after 4
 port=47811
 for answer in done oops; do
   if [ $answer = done ]; then body=true; else body='{"error":"Invalid Email Address","code":502}'; fi
   python3 "$work/server.py" "$work/cert.pem" "$work/key.pem" "$body" $port & server=$!
   sleep 1
   TAVRIN_SUBSCRIBE_HOST=127.0.0.1:$port shot "subscribe-$answer" --show follow \
-    --subscribe-send player@example.org --after 2
+    --subscribe-send player@example.org --after 3.5
   kill $server; wait $server 2>/dev/null || true; server=""
   port=$((port + 1))
 done
 # Nothing listens on this port: the request fails.
 TAVRIN_SUBSCRIBE_HOST=127.0.0.1:47899 shot subscribe-failed --show follow \
-  --subscribe-send player@example.org --after 2
+  --subscribe-send player@example.org --after 3.5
