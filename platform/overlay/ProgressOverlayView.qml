@@ -51,7 +51,12 @@ Item {
         }
         Text {
             objectName: "overlayText"
+            // One line inside the panel: a longer message is set smaller rather than cut.
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 20 }
+            width: parent.width - 16
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
             text: root.overlay ? root.overlay.text : ""
             color: "white"
             font { family: "Liberation Sans"; bold: true; pixelSize: 16 }

@@ -187,6 +187,17 @@ private slots:
         QCOMPARE(vc->a4(), 450);
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(2, window->height() - 2));
         QVERIFY(!panel->isVisible());
+
+        // A screen over the tuner keeps the control shut; once hidden again (screens stay in the
+        // layer after their first showing) the control opens as before.
+        auto* layer = window->findChild<QQuickItem*>("screenLayer");
+        QVERIFY(layer);
+        QQuickItem screen(layer);
+        QTest::mouseClick(window, Qt::RightButton, {}, note->mapToScene({10, 10}).toPoint());
+        QVERIFY(!panel->isVisible());
+        screen.setVisible(false);
+        QTest::mouseClick(window, Qt::RightButton, {}, note->mapToScene({10, 10}).toPoint());
+        QTRY_VERIFY(panel->isVisible());
         WidgetServices::setShared({});
     }
 };

@@ -311,18 +311,29 @@ Item {
         onClicked: root.controller.blockerTapped()
     }
 
+    // Whether a screen is presented over the tuner: a visible child of the screen layer (the
+    // screens stay in the layer, hidden, once they have been made).
+    readonly property bool screenPresented: {
+        const screens = screenLayer.children
+        for (let i = 0; i < screens.length; ++i) {
+            if (screens[i].visible)
+                return true
+        }
+        return false
+    }
+
     // The reading settings (reference pitch, precise readings): a right click anywhere on the
     // panel, Ctrl+, or the Menu key opens them; not while a screen is presented over the tuner.
     MouseArea {
         objectName: "settingsClickArea"
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        enabled: screenLayer.children.length === 0 && !settingsMenu.isOpen
+        enabled: !root.screenPresented && !settingsMenu.isOpen
         onClicked: (mouse) => settingsMenu.openAt(mouse.x, mouse.y)
     }
     Shortcut {
         sequences: ["Ctrl+,", "Menu"]
-        enabled: screenLayer.children.length === 0
+        enabled: !root.screenPresented
         onActivated: settingsMenu.isOpen ? settingsMenu.close() : settingsMenu.openAt(-1, -1)
     }
     ReadingSettingsMenu {
