@@ -3,6 +3,8 @@
 
 #include "CommandLine.h"
 
+#include <QUrl>
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +14,22 @@ constexpr NumberRange kA4Range{430.0, 450.0, true, "a reference pitch in whole H
 constexpr NumberRange kTapRange{0.0, 3600.0, false, "a number of seconds"};
 
 } // namespace
+
+QString checkPackageServer(const QString& text, std::string* error)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty() || url.hasQuery() || url.hasFragment() || !url.userInfo().isEmpty()) {
+        *error = "the package server must be an http or https address such as http://127.0.0.1:8080, not '"
+            + text.toStdString() + "'";
+        return QString();
+    }
+    QString address = url.toString(QUrl::FullyEncoded);
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
 
 bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* error)
 {
@@ -49,6 +67,11 @@ bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* er
             options->a4 = static_cast<int>(a4);
         } else if (args.number("--tap-strings", kTapRange, &options->tapSeconds)) {
             // range-checked by number()
+        } else if (args.value("--package-server", &value)) {
+            std::string why;
+            options->packageServer = checkPackageServer(QString::fromStdString(value), &why);
+            if (options->packageServer.isEmpty())
+                args.fail("--package-server: " + why);
         } else if (args.flag("--dump-state")) {
             options->dumpState = true;
         } else if (args.value("--show", &value)) {

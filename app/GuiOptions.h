@@ -30,7 +30,13 @@ struct GuiOptions {
     QString subscribeList;
     QString subscribeHost;
     QString subscribeSend;             // --subscribe-send ADDRESS: with --show follow, send it
+    QString packageServer;             // --package-server URL (http or https); empty: not given
 };
+
+// The package server's address as given (--package-server, TAVRIN_PACKAGE_SERVER or the
+// "packageServer" preference): an http or https URL with a host and nothing after its path,
+// returned without a trailing "/". Empty, with *error set, for anything else.
+QString checkPackageServer(const QString& text, std::string* error);
 
 // Reads argv (argv[0] the program). False, with *error set to one sentence, on a usage error.
 bool parseGuiOptions(int argc, char** argv, GuiOptions* options, std::string* error);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -45,6 +46,32 @@ QJsonObject screenState(const QELViewController& vc, qint64 firstFrameMs)
     };
 }
 
+namespace {
+
+void collectOverlays(QQuickItem* item, QJsonArray* out)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == QLatin1String("promoOverlay") && child->isVisible()) {
+            const QObject* view = child->property("view").value<QObject*>();
+            out->append(QJsonObject{{"x", child->x()},
+                                    {"y", child->y()},
+                                    {"width", child->width()},
+                                    {"height", child->height()},
+                                    {"hash", view ? view->property("dataHash").toInt() : 0}});
+        }
+        collectOverlays(child, out);
+    }
+}
+
+} // namespace
+
+QJsonArray overlayState(QQuickWindow& window)
+{
+    QJsonArray overlays;
+    collectOverlays(window.contentItem(), &overlays);
+    return overlays;
+}
+
 WindowCapture::WindowCapture(QQuickWindow& window, const QELViewController& vc, const QElapsedTimer& sinceStart)
     : m_window(window), m_vc(vc)
 {
@@ -65,6 +92,7 @@ void WindowCapture::schedule(const QString& path, double afterSeconds, bool dump
         if (dumpState) {
             QJsonObject state = screenState(m_vc, m_firstFrameMs);
             state.insert(QStringLiteral("assets"), Assets::directory());  // where sounds are read from
+            state.insert(QStringLiteral("overlays"), overlayState(m_window));
             std::printf("%s\n", QJsonDocument(state).toJson(QJsonDocument::Compact).constData());
             std::fflush(stdout);
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -12,6 +13,9 @@ class QQuickWindow;
 
 // The tuner screen's visible state, as --dump-state prints it.
 QJsonObject screenState(const QELViewController& vc, qint64 firstFrameMs);
+
+// The package overlays shown over the tuner (rectangle in the tuner view, package hash).
+QJsonArray overlayState(QQuickWindow& window);
 
 // Watches the window from start-up: notes when its first frame was shown, and takes the
 // screenshot when asked. Lives as long as the window.

@@ -23,6 +23,7 @@
 #include "NotificationCenter.h"
 #include "PlatformServices.h"
 #include "QELAboutPage.h"
+#include "PromoSetup.h"
 #include "QELAppDelegate.h"
 #include "QELFollow.h"
 #include "QELFollowViewController.h"
@@ -56,6 +57,7 @@ Q_IMPORT_QML_PLUGIN(Tavrin_WidgetsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_TuningsPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_OverlayPlugin)
 Q_IMPORT_QML_PLUGIN(Tavrin_OutreachPlugin)
+Q_IMPORT_QML_PLUGIN(Tavrin_PromoPlugin)
 
 namespace {
 
@@ -92,6 +94,10 @@ constexpr const char* kUsage =
     "                               once it has popped in, and send it\n"
     "  --tap-strings SECONDS        tap the strings one after another, one every SECONDS, as a\n"
     "                               user would (for long-running checks)\n"
+    "  --package-server URL         fetch the notice and the advertisement list from this http\n"
+    "                               or https server (default: TAVRIN_PACKAGE_SERVER, else the\n"
+    "                               stored packageServer preference, else none: nothing is\n"
+    "                               fetched and the shipped notice shows on the first run)\n"
     "  --help                       this text\n\n"
     "Every option takes its value as --opt VALUE or --opt=VALUE. Qt's own command-line\n"
     "options are not read; use its QT_* environment variables instead.\n\n"
@@ -267,6 +273,16 @@ int runGui(int argc, char** argv)
         std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(warning));
     QELFollow::current()->setServices(outreach);
     QELAboutPage aboutPage(outreach, [&tunerWindow] { return findScreenLayer(tunerWindow); });
+    // The promotional packages: the notice over the tuner and the advertisement exchange.
+    std::string serverWarning;
+    const QString packageServer = AppPromo::packageServer(options.packageServer, defaults, &serverWarning);
+    if (!serverWarning.empty())
+        std::fprintf(stderr, "tavrin-tuner: %s\n", serverWarning.c_str());
+    PromoContext promoBase;
+    promoBase.defaults = &defaults;
+    promoBase.notifications = NotificationCenter::defaultCenter();
+    promoBase.views = {&urlOpener, &AnalyticsRecorder::shared()};
+    AppPromo promo(promoBase, packageServer, [&tunerWindow] { return findScreenLayer(tunerWindow); });
 
     QELAppDelegate::Services services;
     services.recorder = &AnalyticsRecorder::shared();
@@ -276,6 +292,7 @@ int runGui(int argc, char** argv)
     ScreenSaverInhibitor screenAwake(QString::fromLatin1(kApplicationId));
     services.disableIdleTimer = [&screenAwake] { screenAwake.inhibit(QStringLiteral("Tuning an instrument")); };
     services.startListener = [listener] { listener->listen(); };
+    services.checkNewAD = [&promo] { promo.checkNewAD(); };
     services.controller.pitch = &pitch;
     services.controller.route = route.get();
     services.controller.tunings = &tunings;
@@ -286,6 +303,7 @@ int runGui(int argc, char** argv)
     services.controller.notifications = &notifications;
     services.controller.tuningScreens = &tuningScreens;
     services.controller.about = &aboutPage;
+    services.controller.notices = &promo;
     services.controller.imageExists = &ImageProvider::exists;
     services.controller.highDensityScreen = app.primaryScreen() && app.primaryScreen()->devicePixelRatio() > 1.0;
     QmlLoadWatch qmlLoads;  // declared before the delegate: it outlives the engine

@@ -48,7 +48,8 @@ bool QELAppDelegate::didFinishLaunching(DeviceForm form)
     }
     m_viewController->viewDidLoad();
 
-    // New advertisements would be asked for here once the promotional packages exist.
+    if (m_services.checkNewAD)
+        m_services.checkNewAD();
 
     if (!m_services.createWindow) {
         m_viewController->viewWillAppear();

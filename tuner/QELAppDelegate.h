@@ -30,6 +30,8 @@ public:
         // Keeps the screen from dimming or locking for as long as the tuner runs.
         std::function<void()> disableIdleTimer;
         std::function<void()> startListener;
+        // Asks the advertisement exchange for new advertisements (at launch).
+        std::function<void()> checkNewAD;
         QELViewController::Services controller;
         // Makes the image provider the window's QML looks images up in ("image://assets/").
         std::function<void(QQmlApplicationEngine&)> prepareEngine;

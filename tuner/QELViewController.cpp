@@ -79,6 +79,12 @@ void QELViewController::viewDidLoad()
     // The share buttons live on the about page, which reveals those it can offer itself.
 }
 
+void QELViewController::showNotices()
+{
+    if (m_services.notices)
+        m_services.notices->showNotices();
+}
+
 void QELViewController::viewWillAppear()
 {
     if (!m_services.usage)

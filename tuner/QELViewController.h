@@ -80,6 +80,8 @@ public:
         TuningScreensPresenter* tuningScreens = nullptr;
         // Shows the about page's content; without one the "i" button only shrinks the panel.
         AboutPresenter* about = nullptr;
+        // Shows the notice over the tuner at start-up; without one none is shown.
+        NoticePresenter* notices = nullptr;
         // Whether an image of that name exists (for the "note_none_r.png" fallback).
         std::function<bool(const QString&)> imageExists;
         // The note classifier, given a frequency and A4 in Hz; the shared one unless a test
@@ -145,8 +147,8 @@ public:
     // Records the page view and opens the tuning-management screens on the current tab and
     // selection (when the application supplied a presenter).
     Q_INVOKABLE void showModeSlectionView();
-    // Place for the notices shown over the tuner; nothing is shown yet.
-    Q_INVOKABLE void showNotices() {}
+    // The promotional notice over the tuner, through the application's presenter.
+    Q_INVOKABLE void showNotices();
     Q_INVOKABLE void setupScaleRate();
     // The "i" button: opens the about page (the timed event "AboutPage_Read" begins, the
     // panel shrinks, the background and the blocker show) or closes it again.

@@ -85,6 +85,14 @@ public:
     virtual void presentTuningScreens(TuningTab currentTab, TuningIndexPath currentSelection) = 0;
 };
 
+// Shows the promotional notice over the tuner when the screen has loaded. The application
+// supplies it; the tuner links none of the promotional code.
+class NoticePresenter {
+public:
+    virtual ~NoticePresenter() = default;
+    virtual void showNotices() = 0;
+};
+
 // Named notifications with string-keyed dictionaries, delivered on the UI thread.
 class NotificationSource {
 public:

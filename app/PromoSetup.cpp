@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PromoSetup.h"
+
+#include "AppHome.h"
+#include "DefaultsStore.h"
+#include "GuiOptions.h"
+#include "QELADExangeDataSource.h"
+#include "QELNotifController.h"
+
+#include <QQuickItem>
+#include <QTimer>
+
+QString AppPromo::packageServer(const QString& fromCommandLine, const DefaultsStore& defaults, std::string* warning)
+{
+    if (!fromCommandLine.isEmpty())
+        return fromCommandLine;
+    const auto checked = [warning](const QString& text, const char* where) {
+        std::string why;
+        const QString address = checkPackageServer(text.trimmed(), &why);
+        if (address.isEmpty())
+            *warning = std::string(where) + ": " + why + "; no packages are fetched";
+        return address;
+    };
+    const QString env = qEnvironmentVariable("TAVRIN_PACKAGE_SERVER");
+    if (!env.trimmed().isEmpty())
+        return checked(env, "TAVRIN_PACKAGE_SERVER");
+    const QString stored = defaults.string(QStringLiteral("packageServer"));
+    if (!stored.trimmed().isEmpty())
+        return checked(stored, "the packageServer preference");
+    return QString();
+}
+
+AppPromo::AppPromo(const PromoContext& base, const QString& server, std::function<QQuickItem*()> layer)
+    : m_context(base), m_layer(std::move(layer))
+{
+    m_context.shippedNotice = QStringLiteral(":/Tavrin/Promo/assets/notif.qelpkg");
+    m_context.shippedAd = QStringLiteral(":/Tavrin/Promo/assets/ad.qelpkg");
+    m_context.shippedAdList = QStringLiteral(":/Tavrin/Promo/assets/defaultAD.plist");
+    m_context.adListPath = AppHome::documentPath(QStringLiteral("ad.plist"));
+    m_context.storeIdentifier = kTavrinStoreIdentifier;
+    if (!server.isEmpty()) {
+        m_noticeUrl = server + QLatin1String(kNoticePath);
+        m_context.adListUrl = server + QLatin1String(kAdListPath);
+    } else {
+        m_context.downloads = nullptr;
+    }
+    PromoContext::setShared(&m_context);
+}
+
+AppPromo::~AppPromo()
+{
+    PromoContext::setShared(nullptr);
+}
+
+void AppPromo::showNotices()
+{
+    // The tuner's view loads before its window exists: the notice goes up once the event
+    // loop runs, in the window's screen layer.
+    QTimer::singleShot(0, [this] {
+        const auto controller = QELNotifController::initNotifControl(
+            m_context, m_noticeUrl, AppHome::documentPath(QStringLiteral("notif.qelpkg")), QStringLiteral("showed"));
+        controller->showViewIn(m_layer ? m_layer() : nullptr);
+    });
+}
+
+void AppPromo::checkNewAD()
+{
+    QELADExangeDataSource::currentADExangeDataSource()->checkNewAD();
+}

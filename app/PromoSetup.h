@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's promotional packages: where the package server is (--package-server, then
+// TAVRIN_PACKAGE_SERVER, then the "packageServer" preference; none by default, and then
+// nothing is downloaded), the shared promotional context, the notice shown over the tuner at
+// start-up and the advertisement check at launch.
+#pragma once
+
+#include "PromoContext.h"
+#include "TunerServices.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class DefaultsStore;
+class QQuickItem;
+
+class AppPromo final : public NoticePresenter {
+public:
+    // The notice package and the advertisement list on the package server.
+    static constexpr const char* kNoticePath = "/qelpkgs/tavrintuner_notif.qelpkg";
+    static constexpr const char* kAdListPath = "/pkg/tavrin-tuner/ad.plist";
+
+    // The server's address: the command line's, else the environment's, else the stored
+    // preference; an address that is not http(s) (from the environment or the preference)
+    // is ignored with *warning set. Empty: no server.
+    static QString packageServer(const QString& fromCommandLine, const DefaultsStore& defaults,
+                                 std::string* warning);
+
+    // `layer` finds the item the notice is shown in (the window may not exist yet);
+    // `downloads` may be null (no server: nothing is fetched).
+    AppPromo(const PromoContext& base, const QString& server, std::function<QQuickItem*()> layer);
+    ~AppPromo() override;
+
+    // Creates the notice controller (which starts its download) and shows the notice in the
+    // tuner's screen layer, once the event loop runs and the window exists.
+    void showNotices() override;
+    // Starts the advertisement list's download.
+    void checkNewAD();
+
+    const PromoContext& context() const { return m_context; }
+
+private:
+    PromoContext m_context;
+    QString m_noticeUrl;
+    std::function<QQuickItem*()> m_layer;
+};

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A decoded picture drawn stretched over the item (a package's picture, a list row's icon).
+// The texture keeps the picture's own pixels, so a double-density picture stays sharp where
+// the tablet form draws the view at twice its size.
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class PromoPicture : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged FINAL)
+
+public:
+    explicit PromoPicture(QQuickItem* parent = nullptr);
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void imageChanged();
+
+private:
+    void updateTexture();
+
+    QImage m_image;
+};
