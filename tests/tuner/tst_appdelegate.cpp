@@ -98,10 +98,21 @@ void TestAppDelegate::launchOrder()
                          .arg(rig.center.observerCount("evJumpTo"))
                          .arg(launching->viewController() != nullptr);
     };
+    // The tuner's view shows its notice as it loads; then the advertisements are asked for.
+    struct Notices : NoticePresenter {
+        QStringList* order;
+        void showNotices() override { *order << QStringLiteral("notices"); }
+    } notices;
+    notices.order = &rig.order;
+    services.controller.notices = &notices;
+    services.checkNewAD = [&] {
+        rig.order << QStringLiteral("checkNewAD controller=%1").arg(launching->viewController() != nullptr);
+    };
     QELAppDelegate delegate(services);
     launching = &delegate;
     QVERIFY(delegate.didFinishLaunching(DeviceForm::Phone));
-    QCOMPARE(rig.order, (QStringList{"awake observers=1", "listen sessions=2 observers=1 controller=0"}));
+    QCOMPARE(rig.order, (QStringList{"awake observers=1", "listen sessions=2 observers=1 controller=0", "notices",
+                                     "checkNewAD controller=1"}));
 
     QVERIFY(rig.sink->records.size() >= 2);
     QCOMPARE(rig.sink->records.at(0).kind, AnalyticsRecord::Kind::Session);
