@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QVariant>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,13 +13,16 @@ class PromoPicture : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged FINAL)
+    // A QImage (held in a variant, so QML passes it along untouched).
+    Q_PROPERTY(QVariant image READ imageValue WRITE setImageValue NOTIFY imageChanged FINAL)
 
 public:
     explicit PromoPicture(QQuickItem* parent = nullptr);
 
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
+    QVariant imageValue() const { return m_image; }
+    void setImageValue(const QVariant& image) { setImage(image.value<QImage>()); }
 
     void paint(QPainter* painter) override;
 

@@ -30,7 +30,7 @@ class QELCustomView : public QObject {
     QML_UNCREATABLE("built from a package file")
 
     Q_PROPERTY(QRectF frame READ frame CONSTANT FINAL)
-    Q_PROPERTY(QImage img READ img CONSTANT FINAL)
+    Q_PROPERTY(QVariant img READ imgValue CONSTANT FINAL)  // the decoded picture (a QImage)
     Q_PROPERTY(bool hasImage READ hasImage CONSTANT FINAL)
     // Whether the content scrolls, its size, and where the picture lies in it.
     Q_PROPERTY(bool scrolls READ scrolls CONSTANT FINAL)
@@ -62,6 +62,7 @@ public:
 
     QRectF frame() const { return m_frame; }
     QImage img() const { return m_img; }
+    QVariant imgValue() const { return m_img; }
     bool hasImage() const { return !m_img.isNull(); }
     bool scrolls() const { return m_scrolls; }
     QSizeF contentSize() const { return m_contentSize; }

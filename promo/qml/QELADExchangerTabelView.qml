@@ -2,6 +2,7 @@
 // The advertisement exchange: a list of the maker's other products over the "ad_bg.png"
 // pattern. Each row shows, 130 points in from the left, the product's icon (double density),
 // its title and a detail text in Arial 12 on at most two lines; a tap posts the row's jump.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavrin.Promo
 
