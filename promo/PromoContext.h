@@ -47,5 +47,5 @@ struct PromoContext {
     static void setShared(const PromoContext* context);
 };
 
-// The product's store identifier (the number the store's review link carries).
-inline constexpr int kTavrinStoreIdentifier = 1496083217;
+// The product's store identifier: the number the rate link's store review address carries.
+inline constexpr int kTavrinStoreIdentifier = 1000000000;
