@@ -4,6 +4,7 @@
 #include "AnalyticsRecorder.h"
 #include "PromoLog.h"
 #include "PromoPackage.h"
+#include "PropertyList.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -25,6 +26,15 @@ std::optional<QByteArray> readPackageFile(const QString& path)
         return std::nullopt;
     }
     return file.read(PromoPackage::kMaxFileBytes + 1);
+}
+
+// A keyed archive that holds nothing under `key` (it is whole, only the object is missing).
+bool isArchiveWithout(const QByteArray& bytes, const QString& key)
+{
+    const QVariantMap document = PropertyList::parse(bytes, PropertyList::Root::Dictionary).toMap();
+    const QVariant top = document.value(QStringLiteral("$top"));
+    return document.value(QStringLiteral("$objects")).typeId() == QMetaType::QVariantList
+        && top.typeId() == QMetaType::QVariantMap && !top.toMap().contains(key);
 }
 
 } // namespace
@@ -69,7 +79,10 @@ std::unique_ptr<QELCustomView> QELCustomView::initWithFrame(const QRectF& frame,
     if (!bytes)
         return nullptr;
     QString error;
-    const std::optional<PromoPackage> package = PromoPackage::decode(*bytes, &error, key, false);
+    std::optional<PromoPackage> package = PromoPackage::decode(*bytes, &error, key, false);
+    // In a given rectangle, an archive with nothing under the key is an empty overlay.
+    if (!package && isArchiveWithout(*bytes, key))
+        package = PromoPackage();
     if (!package) {
         qCWarning(lcPromo).noquote() << "package not shown:" << path << "-" << error;
         return nullptr;

@@ -48,7 +48,7 @@ public:
     static std::unique_ptr<QELCustomView> initWithDataPath(const QString& path, const QString& key,
                                                            bool tapClose, const PromoServices& services);
     // The overlay in `frame`; scrolls by the package's "Content". Nothing when the file cannot
-    // be read or is not a package.
+    // be read or is not a package; an archive with nothing under `key` gives an empty overlay.
     static std::unique_ptr<QELCustomView> initWithFrame(const QRectF& frame, const QString& path,
                                                         const QString& key, bool tapClose,
                                                         const PromoServices& services);

@@ -135,6 +135,12 @@ void TestOverlay::givenFrameForm()
     // A package without "Frame" still makes an overlay in a given rectangle.
     QVERIFY(QELCustomView::initWithFrame(QRectF(0, 0, 10, 10), fixture(QStringLiteral("no-frame.qelpkg")),
                                          QStringLiteral("drjt"), false, rig.services()));
+    // An archive with nothing under the key: an overlay without picture or areas.
+    const auto empty = QELCustomView::initWithFrame(QRectF(0, 0, 10, 10), fixture(QStringLiteral("refuse-other-key.qelpkg")),
+                                                    QStringLiteral("drjt"), false, rig.services());
+    QVERIFY(empty);
+    QVERIFY(!empty->hasImage());
+    QVERIFY(empty->list().isEmpty());
 }
 
 void TestOverlay::unreadablePackagesMakeNoOverlay()
