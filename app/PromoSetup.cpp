@@ -6,6 +6,7 @@
 #include "GuiOptions.h"
 #include "QELADExangeDataSource.h"
 #include "QELNotifController.h"
+#include "S3PackageDownloads.h"
 
 #include <QQuickItem>
 #include <QTimer>
@@ -38,11 +39,12 @@ AppPromo::AppPromo(const PromoContext& base, const QString& server, std::functio
     m_context.shippedAdList = QStringLiteral(":/Tavrin/Promo/assets/defaultAD.plist");
     m_context.adListPath = AppHome::documentPath(QStringLiteral("ad.plist"));
     m_context.storeIdentifier = kTavrinStoreIdentifier;
+    m_context.downloads = nullptr;
     if (!server.isEmpty()) {
+        m_downloads = std::make_unique<S3PackageDownloads>();
+        m_context.downloads = m_downloads.get();
         m_noticeUrl = server + QLatin1String(kNoticePath);
         m_context.adListUrl = server + QLatin1String(kAdListPath);
-    } else {
-        m_context.downloads = nullptr;
     }
     PromoContext::setShared(&m_context);
 }

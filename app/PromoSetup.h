@@ -29,8 +29,8 @@ public:
     static QString packageServer(const QString& fromCommandLine, const DefaultsStore& defaults,
                                  std::string* warning);
 
-    // `layer` finds the item the notice is shown in (the window may not exist yet);
-    // `downloads` may be null (no server: nothing is fetched).
+    // `layer` finds the item the notice is shown in (the window may not exist yet). With a
+    // server the files are fetched through S3Downloader, else nothing is fetched.
     AppPromo(const PromoContext& base, const QString& server, std::function<QQuickItem*()> layer);
     ~AppPromo() override;
 
@@ -43,6 +43,7 @@ public:
     const PromoContext& context() const { return m_context; }
 
 private:
+    std::unique_ptr<PackageDownloads> m_downloads;
     PromoContext m_context;
     QString m_noticeUrl;
     std::function<QQuickItem*()> m_layer;

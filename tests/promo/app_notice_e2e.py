@@ -67,7 +67,9 @@ http {{ log_format v '$request_uri|$http_if_modified_since'; access_log {log} v;
   client_body_temp_path {tmp}; proxy_temp_path {tmp}; fastcgi_temp_path {tmp};
   uwsgi_temp_path {tmp}; scgi_temp_path {tmp}; include {work}/server.conf; }}
 """)
-    proc = subprocess.Popen(["nginx", "-p", work, "-c", os.path.join(work, "nginx.conf")])
+    # Its own output goes to its logs: an inherited pipe would keep the test's output open.
+    proc = subprocess.Popen(["nginx", "-p", work, "-c", os.path.join(work, "nginx.conf")],
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for _ in range(100):
         try:
             socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
@@ -101,6 +103,8 @@ def run_app(exe, home, server, shot):
 
 def main(exe, fixtures):
     work = tempfile.mkdtemp(prefix="promo-e2e-")
+    os.chmod(work, 0o755)  # nginx's workers, started by root, read as another user
+    stop = None
     try:
         root = os.path.join(work, "www")
         os.makedirs(os.path.join(root, "qelpkgs"))
@@ -127,18 +131,20 @@ def main(exe, fixtures):
         expect("first run asks", sorted(requests),
                sorted([("/qelpkgs/tavrintuner_notif.qelpkg", "000"), ("/pkg/tavrin-tuner/ad.plist", "000")]))
         docs = os.path.join(home, "Documents")
-        expect("notice installed", open(os.path.join(docs, "notif.qelpkg"), "rb").read(),
+        installed = os.path.join(docs, "notif.qelpkg")
+        expect("notice installed", os.path.exists(installed) and open(installed, "rb").read(),
                open(os.path.join(fixtures, "notice-downloaded.qelpkg"), "rb").read())
         expect("list installed", os.path.exists(os.path.join(docs, "ad.plist")), True)
         expect("second run shows", run_app(exe, home, server, os.path.join(work, "2.png")), downloaded)
         expect("third run shows", run_app(exe, home, server, os.path.join(work, "3.png")), [])
         last = seen()[-2:]
         expect("validator sent back", all(ims not in (None, "000") for _, ims in last), True)
-        stop()
         if failures:
             sys.exit("\n".join(failures))
         print("ok: shipped, then downloaded once, then nothing")
     finally:
+        if stop:
+            stop()
         shutil.rmtree(work, ignore_errors=True)
 
 
