@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The promotional downloads over S3Downloader: each file is fetched conditionally into a
-// staging file beside its destination ("<dest>.new"), checked, and only then renamed over the
-// destination. A server file that does not decode therefore never replaces the last good
-// one: the app keeps showing what it had, and the validator of the refused file is kept, so
-// it is not fetched again until the maker replaces it.
+// The promotional downloads over S3Downloader, with a body check: a downloaded file replaces
+// the kept one only when it decodes (a package an overlay can be built from, a list that
+// parses). Otherwise the previous file stays and is shown as before; the refused file's
+// validator is not stored, so the next start asks again (a corrected file is then taken).
 #pragma once
 
 #include "PromoContext.h"
@@ -19,7 +18,6 @@ public:
     void fetch(const QString& url, const QString& destPath, Check accept, std::function<void()> updated,
                std::function<void()> failed) override;
 
-    enum class Install { Installed, Refused, Failed };
-    // Moves `staging` over `destPath` when `accept` takes its bytes; removes it otherwise.
-    static Install install(const QString& staging, const QString& destPath, const Check& accept);
+    // Whether the downloaded file at `path` passes `accept` (read up to the package cap).
+    static bool accepts(const QString& path, const Check& accept);
 };

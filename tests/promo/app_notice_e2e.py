@@ -4,7 +4,9 @@
   1. a fresh home: the shipped notice shows; the notice download goes out with "000" and
      installs the server's package; the advertisement list is fetched too;
   2. the server's notice shows, once;
-  3. nothing shows (the server answers 304 to the stored validator).
+  3. nothing shows (the server answers 304 to the stored validator);
+  4. the server's notice is replaced by a damaged one: it is fetched and refused, the kept
+     notice stays as it was and nothing shows.
 The server is nginx with tools/nginx/tavrin-packages.conf when nginx is installed, else
 Python's http.server; it listens on a port the system picks, on 127.0.0.1 only.
 
@@ -139,9 +141,18 @@ def main(exe, fixtures):
         expect("third run shows", run_app(exe, home, server, os.path.join(work, "3.png")), [])
         last = seen()[-2:]
         expect("validator sent back", all(ims not in (None, "000") for _, ims in last), True)
+        # A damaged notice on the server never replaces the kept one.
+        served = os.path.join(root, "qelpkgs", "tavrintuner_notif.qelpkg")
+        with open(served + ".tmp", "wb") as f:
+            f.write(open(os.path.join(fixtures, "refuse-frame-huge.qelpkg"), "rb").read())
+        os.replace(served + ".tmp", served)
+        os.utime(served, (time.time() + 60, time.time() + 60))
+        expect("fourth run shows", run_app(exe, home, server, os.path.join(work, "4.png")), [])
+        expect("damaged notice refused", open(installed, "rb").read(),
+               open(os.path.join(fixtures, "notice-downloaded.qelpkg"), "rb").read())
         if failures:
             sys.exit("\n".join(failures))
-        print("ok: shipped, then downloaded once, then nothing")
+        print("ok: shipped, then downloaded once, then nothing, then a damaged one refused")
     finally:
         if stop:
             stop()
