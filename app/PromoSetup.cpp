@@ -8,8 +8,30 @@
 #include "QELNotifController.h"
 #include "S3PackageDownloads.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QQuickItem* findNamed(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 QString AppPromo::packageServer(const QString& fromCommandLine, const DefaultsStore& defaults, std::string* warning)
 {
@@ -68,4 +90,25 @@ void AppPromo::showNotices()
 void AppPromo::checkNewAD()
 {
     QELADExangeDataSource::currentADExangeDataSource()->checkNewAD();
+}
+
+bool AppPromo::placeExchangeList(QQuickItem* root)
+{
+    QQuickItem* area = findNamed(root, QStringLiteral("moreAppsArea"));
+    QQmlEngine* engine = area ? qmlEngine(area) : nullptr;
+    if (!engine)
+        return false;
+    if (findNamed(area, QStringLiteral("adExchangeList")))
+        return true;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Tavrin/Promo/qml/QELADExchangerTabelView.qml")));
+    auto* list = qobject_cast<QQuickItem*>(component.create());
+    if (!list) {
+        std::fprintf(stderr, "tavrin-tuner: the list of more apps could not be made: %s\n",
+                     qPrintable(component.errorString()));
+        return false;
+    }
+    list->setParentItem(area);
+    list->setParent(area);
+    QQmlProperty(list, QStringLiteral("anchors.fill")).write(QVariant::fromValue(area));
+    return true;
 }

@@ -40,6 +40,11 @@ public:
     // Starts the advertisement list's download.
     void checkNewAD();
 
+    // Puts the advertisement exchange list into the item named "moreAppsArea" under `root`
+    // (the about page's area for the maker's other apps), filling it; once. False when there
+    // is no such area yet or the list could not be made.
+    static bool placeExchangeList(QQuickItem* root);
+
     const PromoContext& context() const { return m_context; }
 
 private:

@@ -273,6 +273,14 @@ int runGui(int argc, char** argv)
         std::fprintf(stderr, "tavrin-tuner: %s\n", qPrintable(warning));
     QELFollow::current()->setServices(outreach);
     QELAboutPage aboutPage(outreach, [&tunerWindow] { return findScreenLayer(tunerWindow); });
+    // The about page's area for the maker's other apps shows the advertisement exchange list,
+    // put there once the page's view exists (it is made on first show).
+    QObject::connect(&aboutPage, &QELAboutPage::shownChanged, &app, [&app, &tunerWindow] {
+        QTimer::singleShot(0, &app, [&tunerWindow] {
+            if (tunerWindow)
+                AppPromo::placeExchangeList(tunerWindow->contentItem());
+        });
+    });
     // The promotional packages: the notice over the tuner and the advertisement exchange.
     std::string serverWarning;
     const QString packageServer = AppPromo::packageServer(options.packageServer, defaults, &serverWarning);
