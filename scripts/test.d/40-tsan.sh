@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 export QT_QPA_PLATFORM=offscreen
 targets=(tst_audioinput tst_soundplayer tst_fileaudiosource tst_audiofilestream tst_soundserverstream
-         audio_listen audio_play engine_tests tavrin-tuner tst_qmlloadwatch tst_instances make_cli_fixtures)
+         audio_listen audio_play engine_tests tavrin-tuner tst_qmlloadwatch tst_instances make_cli_fixtures
+         promo_fixtures)
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j2 --target "${targets[@]}"
 # The preset's tests: labels audio and app. The server-loss test is left out: it takes the
