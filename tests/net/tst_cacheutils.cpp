@@ -17,7 +17,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");  // "<absent>": no file
         QTest::addColumn<QVariantMap>("expected");
 
-        const QVariantMap both{{"http://a/x", "Tue, 01 Dec 2026 10:00:00 GMT"}, {"k", "v"}};
+        const QVariantMap both{{"http://127.0.0.1/x", "Tue, 01 Dec 2026 10:00:00 GMT"}, {"k", "v"}};
         QTest::addRow("missing file") << QByteArray("<absent>") << QVariantMap();
         QTest::addRow("empty file") << QByteArray() << QVariantMap();
         QTest::addRow("not a property list") << QByteArray("\x00\x01garbage<plist", 14) << QVariantMap();
@@ -63,15 +63,15 @@ private slots:
         QVERIFY(!QFile::exists(path));
 
         const QString date = QStringLiteral("  Tue, 01 Dec 2026 10:00:00 GMT; odd but kept ");
-        cache.updateETag("http://h/a", date);
-        cache.updateETag("http://h/b", "\"etag-like\"");
+        cache.updateETag("http://127.0.0.1/a", date);
+        cache.updateETag("http://127.0.0.1/b", "\"etag-like\"");
         QVERIFY(fileState(path).startsWith("<?xml"));
         CacheUtils reread(path);
-        QCOMPARE(reread.getETag("http://h/a"), date);
-        QCOMPARE(reread.getETag("http://h/b"), QStringLiteral("\"etag-like\""));
+        QCOMPARE(reread.getETag("http://127.0.0.1/a"), date);
+        QCOMPARE(reread.getETag("http://127.0.0.1/b"), QStringLiteral("\"etag-like\""));
 
-        reread.removeCache({"http://h/a", "never stored"});
-        QCOMPARE(CacheUtils(path).data(), (QMap<QString, QString>{{"http://h/b", "\"etag-like\""}}));
+        reread.removeCache({"http://127.0.0.1/a", "never stored"});
+        QCOMPARE(CacheUtils(path).data(), (QMap<QString, QString>{{"http://127.0.0.1/b", "\"etag-like\""}}));
     }
 
     void unwritableFileReportsFailure()

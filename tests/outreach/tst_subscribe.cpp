@@ -18,6 +18,8 @@
 
 namespace {
 
+// Made-up values of the right format (no real key is ever in the repository); the requests
+// built from them go only to the loopback server of each test.
 const QString kKey = QStringLiteral("0123456789abcdef0123456789abcdef-us7");
 const QString kList = QStringLiteral("a1b2c3d4e5");
 
