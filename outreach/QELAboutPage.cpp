@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlComponent>
+
+#include "ScreenLayer.h"
 #include <QQmlEngine>
 #include <QSysInfo>
 #include <QTimer>
@@ -77,14 +79,7 @@ bool QELAboutPage::createPage()
         qCWarning(lcOutreach) << "no screen layer to show the about page in";
         return false;
     }
-    qreal renderScale = 1.0;
-    for (QQuickItem* item = layer; item; item = item->parentItem()) {
-        const QVariant scale = item->property("renderScale");
-        if (scale.isValid()) {
-            renderScale = scale.toReal();
-            break;
-        }
-    }
+    const qreal renderScale = screenRenderScale(layer);
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kPageUrl)));
     if (!component.isReady()) {
         qCWarning(lcOutreach).noquote() << "the about page could not be loaded:" << component.errorString();

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QQmlComponent>
+
+#include "ScreenLayer.h"
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -47,14 +49,7 @@ bool QELFollow::showFollowViewIn(QQuickItem* host)
     }
     release();
 
-    qreal renderScale = 1.0;
-    for (QQuickItem* item = host; item; item = item->parentItem()) {
-        const QVariant scale = item->property("renderScale");
-        if (scale.isValid()) {
-            renderScale = scale.toReal();
-            break;
-        }
-    }
+    const qreal renderScale = screenRenderScale(host);
     auto* vc = new QELFollowViewController(m_services, this);
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kPageUrl)));
     if (!component.isReady()) {

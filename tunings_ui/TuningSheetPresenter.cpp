@@ -34,14 +34,7 @@ bool TuningSheetPresenter::createSheet()
         return false;
     }
     // The pictures are drawn at the tuner view's own render scale (2 or 4 on a tablet).
-    qreal renderScale = 1.0;
-    for (QQuickItem* item = layer; item; item = item->parentItem()) {
-        const QVariant scale = item->property("renderScale");
-        if (scale.isValid()) {
-            renderScale = scale.toReal();
-            break;
-        }
-    }
+    const qreal renderScale = screenRenderScale(layer);
     QQmlComponent component(engine, QUrl(QString::fromLatin1(kSheetUrl)));
     QObject* object = component.createWithInitialProperties(
         {{QStringLiteral("controller"), QVariant::fromValue(m_controller.get())},

@@ -30,3 +30,13 @@ QQuickItem* findScreenLayer(QObject* root)
         return findIn(window->contentItem());
     return findIn(qobject_cast<QQuickItem*>(root));
 }
+
+double screenRenderScale(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem()) {
+        const QVariant scale = item->property("renderScale");
+        if (scale.isValid())
+            return scale.toReal();
+    }
+    return 1.0;
+}

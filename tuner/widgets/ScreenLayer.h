@@ -14,3 +14,7 @@ inline const QString kScreenLayerName = QStringLiteral("screenLayer");
 // The screen layer under `root`: a QQuickWindow (the application window), or any item that
 // holds the tuner view. Null when there is none.
 QQuickItem* findScreenLayer(QObject* root);
+
+// The render scale of the tuner view holding `item` (its nearest "renderScale": 2 or 4 on a
+// tablet), at which screens placed in the layer draw their pictures; 1 when none is set.
+double screenRenderScale(const QQuickItem* item);
