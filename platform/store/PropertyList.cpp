@@ -62,11 +62,20 @@ QVariant toVariant(plist_t node, int depth, bool* tooDeep)
         return map;
     }
     case PLIST_ARRAY: {
+        // Walked with an iterator: lists read from binary files have no index, and reading
+        // item i walks the i items before it (quadratic on a long array).
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            list.append(toVariant(plist_array_get_item(node, i), depth + 1, tooDeep));
+        list.reserve(plist_array_get_size(node));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        for (;;) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            list.append(toVariant(item, depth + 1, tooDeep));
+        }
+        std::free(it);
         return list;
     }
     case PLIST_STRING:
