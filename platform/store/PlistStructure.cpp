@@ -37,6 +37,7 @@ struct BinaryObject {
     int64_t zeroAt = -1;    // strings: the first zero character, if any
     uint64_t countAt = 0;   // strings: where the length is written (the marker, or an integer)
     int countWidth = 0;     // 0: in the marker; else the integer's width
+    uint64_t payload = 0;   // bytes of data or text
 };
 
 // The first zero character among `n` characters of `width` bytes each at `at`, or -1.
@@ -103,9 +104,11 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
     case 0x3:
         return marker == 0x33 && room >= 8 && usableDate(bytes.constData() + at);
     case 0x4:
+        out->payload = n;
         return n <= room;
     case 0x5:
         out->string = true;
+        out->payload = n;
         if (n > room)
             return false;
         out->zeroAt = firstZero(bytes, at, n, 1);
@@ -114,6 +117,7 @@ bool readObject(const QByteArray& bytes, uint64_t at, uint64_t end, int refSize,
         out->string = true;
         if (n > room / 2)
             return false;
+        out->payload = 2 * n;
         out->zeroAt = firstZero(bytes, at, n, 2);
         return true;
     case 0x8:
@@ -197,6 +201,7 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
     std::vector<int> depth(count, 0);
     std::vector<qint64> nodes(count, 1);
     std::vector<qint64> steps(count, 0);
+    std::vector<qint64> payload(count, 0);
     struct Frame {
         uint64_t object;
         uint64_t next;  // the next reference to follow
@@ -229,15 +234,18 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
         int deepest = 0;
         qint64 total = 1;
         qint64 walked = 0;
+        qint64 carried = qint64(std::min<uint64_t>(o.payload, uint64_t(limits.maxPayloadBytes) + 1));
         for (uint64_t r = 0; r < o.refs; ++r) {
             const uint64_t child = refAt(o, r);
             deepest = std::max(deepest, depth[child]);
             total = std::min(total + nodes[child], limits.maxNodes + 1);
             walked = std::min(walked + nodes[child] + steps[child], limits.maxPathSteps + 1);
+            carried = std::min(carried + payload[child], limits.maxPayloadBytes + 1);
         }
         depth[frame.object] = o.container ? deepest + 1 : 0;
         nodes[frame.object] = total;
         steps[frame.object] = walked;
+        payload[frame.object] = carried;
         state[frame.object] = 2;
         if (depth[frame.object] > limits.maxDepth)
             return refuse(why, QStringLiteral("nested more than %1 levels deep").arg(limits.maxDepth));
@@ -245,6 +253,8 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
             return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
         if (walked > limits.maxPathSteps)
             return refuse(why, QStringLiteral("more than %1 values at their depths").arg(limits.maxPathSteps));
+        if (carried > limits.maxPayloadBytes)
+            return refuse(why, QStringLiteral("more than %1 bytes of text and data").arg(limits.maxPayloadBytes));
         path.pop_back();
     }
     if (readable) {
@@ -278,8 +288,13 @@ bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* 
             if (++elements > limits.maxNodes)
                 return refuse(why, QStringLiteral("more than %1 values").arg(limits.maxNodes));
             if (xml.name() == u"date") {
+                // libplist reads a date's raw characters: an entity, a character reference, a
+                // comment or a CDATA section inside it makes what it reads differ from the text
+                // checked here, so the raw content must be the text itself.
+                const qint64 from = xml.characterOffset();
                 const QString text = xml.readElementText();
-                if (!xml.hasError() && !text.isEmpty() && !usableXmlDate(text))
+                const qint64 raw = xml.characterOffset() - from - qint64(sizeof "</date>" - 1);
+                if (!xml.hasError() && (raw != text.size() || (!text.isEmpty() && !usableXmlDate(text))))
                     return refuse(why, QStringLiteral("damaged property list (a date out of range: %1)").arg(text.left(40)));
             }
             break;

@@ -19,6 +19,9 @@ struct PlistLimits {
                                   // checks the whole path from the root for every value it
                                   // reads from a binary list, so many values deep down cost
                                   // their depth each
+    qint64 maxPayloadBytes = 16 << 20; // bytes of text and data in the expanded tree: libplist
+                                  // copies (and converts, for UTF-16 text) shared text for
+                                  // every reference; our largest files hold 8 MB
 };
 
 // Binary lists ("bplist00"): the trailer, the offset table and every object are checked

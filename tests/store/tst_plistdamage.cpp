@@ -91,6 +91,14 @@ QByteArray xmlWrapped(const QByteArray& body)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>\n";
 }
 
+// The same with the property-list document type, which names an external DTD: a reader that
+// does not fetch it has to let undeclared entities through.
+QByteArray xmlWithDoctype(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">" + body + "</plist>\n";
+}
+
 } // namespace
 
 class TestPlistDamage : public QObject {
@@ -181,6 +189,12 @@ void TestPlistDamage::refused_data()
     deepWide.objects.append(QByteArray("\x09", 1));
     QTest::addRow("binary 30000 values 250 levels down") << deepWide.build() << "depths";
     QTest::addRow("binary 4-way sharing 17 levels, small file") << fourWay.build() << "values";
+    // Found by the fuzzer: few values, but one long UTF-16 text shared by all of them, which
+    // libplist converts again for every reference (5000 x 4000 bytes).
+    BinaryList sharedText;
+    sharedText.objects.append(sharedText.container(0xA, QList<int>(5000, 1)));
+    sharedText.objects.append(QByteArray("\x6F\x11\x07\xD0", 4) + QByteArray(4000, 'a'));
+    QTest::addRow("binary long text shared 5000 times") << sharedText.build() << "bytes of text";
 
     // Dates libplist cannot hand over: beyond its 32-bit seconds.
     BinaryList farDate;
@@ -201,6 +215,10 @@ void TestPlistDamage::refused_data()
         "EQAaACQALQA2AF4AcwB0AIEAkACZAKcAtwDDANAA3gDqAPYBAwETASEBLwE9AUkBVwAAAAAAAAIBAAAAAAAAABoAAAAAAAAA"
         "GQAAAAAAAAFl") << "values";
     QTest::addRow("XML date in another form") << xmlWrapped("<array><date>2011-01-01</date></array>") << "date";
+    // Found by the fuzzer: libplist reads the raw text ("201&b;1-..." is the year 201).
+    QTest::addRow("XML date with an entity inside") << xmlWithDoctype("<array><date>201&b;1-01-01T00:00:00Z</date></array>") << "date";
+    QTest::addRow("XML date of entities only") << xmlWithDoctype("<array><date>&b;&b;&b;&b;</date></array>") << "date";
+    QTest::addRow("XML date with a comment inside") << xmlWrapped("<array><date>2011-01-01T00:00:00Z<!-- x --></date></array>") << "date";
 }
 
 void TestPlistDamage::refused()
