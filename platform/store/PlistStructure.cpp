@@ -296,6 +296,16 @@ bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* 
                 const qint64 raw = xml.characterOffset() - from - qint64(sizeof "</date>" - 1);
                 if (!xml.hasError() && (raw != text.size() || (!text.isEmpty() && !usableXmlDate(text))))
                     return refuse(why, QStringLiteral("damaged property list (a date out of range: %1)").arg(text.left(40)));
+            } else if (xml.name() == u"string" || xml.name() == u"key") {
+                // libplist resolves each escape by moving the rest of the text down: its work is
+                // the escapes times the text's length. Every escape is at least 3 characters
+                // longer than the character it stands for.
+                const qint64 from = xml.characterOffset();
+                const QString text = xml.readElementText();
+                const qint64 raw = xml.characterOffset() - from - (xml.name().size() + 3);
+                const qint64 escapes = std::max<qint64>(0, raw - text.size()) / 3;
+                if (!xml.hasError() && escapes > 0 && escapes > limits.maxUnescapeWork / std::max<qint64>(raw, 1))
+                    return refuse(why, QStringLiteral("a text with too many escaped characters"));
             }
             break;
         case QXmlStreamReader::EndElement:

@@ -22,6 +22,8 @@ struct PlistLimits {
     qint64 maxPayloadBytes = 16 << 20; // bytes of text and data in the expanded tree: libplist
                                   // copies (and converts, for UTF-16 text) shared text for
                                   // every reference; our largest files hold 8 MB
+    qint64 maxUnescapeWork = 1 << 26; // XML texts: escapes (&amp;, &#38; ...) times the text's
+                                  // length, the bytes libplist moves to resolve them
 };
 
 // Binary lists ("bplist00"): the trailer, the offset table and every object are checked

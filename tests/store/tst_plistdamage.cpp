@@ -218,6 +218,11 @@ void TestPlistDamage::refused_data()
     // Found by the fuzzer: libplist reads the raw text ("201&b;1-..." is the year 201).
     QTest::addRow("XML date with an entity inside") << xmlWithDoctype("<array><date>201&b;1-01-01T00:00:00Z</date></array>") << "date";
     QTest::addRow("XML date of entities only") << xmlWithDoctype("<array><date>&b;&b;&b;&b;</date></array>") << "date";
+    // Found by the fuzzer: libplist resolves escapes one by one, moving the rest of the text.
+    QTest::addRow("XML text of 100000 escapes") << xmlWrapped("<array><string>" + QByteArray("&gt;").repeated(100000)
+                                                            + "</string></array>") << "escaped";
+    QTest::addRow("XML key of 100000 escapes") << xmlWrapped("<dict><key>" + QByteArray("&#38;").repeated(100000)
+                                                           + "</key><true/></dict>") << "escaped";
     QTest::addRow("XML date with a comment inside") << xmlWrapped("<array><date>2011-01-01T00:00:00Z<!-- x --></date></array>") << "date";
 }
 
@@ -291,6 +296,12 @@ void TestPlistDamage::oddButValidValuesRead()
     keys.objects.append(QByteArray("\x09", 1));
     const QVariantMap cut = PropertyList::parse(keys.build(), PropertyList::Root::Dictionary, &error).toMap();
     QCOMPARE(cut, (QVariantMap{{QStringLiteral("a"), true}, {QStringLiteral("abcdefghijklmnop"), true}}));
+
+    // A few escapes in texts and keys read as usual.
+    const QVariantMap escaped = PropertyList::parse(
+        xmlWrapped("<dict><key>R&amp;B</key><string>Drop &#68; &lt;low&gt;</string></dict>"),
+        PropertyList::Root::Dictionary, &error).toMap();
+    QCOMPARE(escaped, (QVariantMap{{QStringLiteral("R&B"), QStringLiteral("Drop D <low>")}}));
 
     const QVariant date = PropertyList::parse(xmlWrapped("<date>2068-12-31T23:59:59Z</date>"), PropertyList::Root::Any, &error);
     QCOMPARE(date.toDateTime(), QDateTime(QDate(2068, 12, 31), QTime(23, 59, 59), Qt::UTC));
