@@ -45,7 +45,7 @@ void printAnalyzeHelp(FILE* out)
 {
     std::fprintf(out,
                  "Usage: tavrin-tuner analyze FILE [--json] [--input-type mic|instrument]\n"
-                 "                             [--tracker precise|classic] [--a4 HZ]\n\n"
+                 "                             [--tracker precise|classic] [--a4 HZ] [--every-block]\n\n"
                  "Runs an audio file (WAV, FLAC, OGG, MP3; mixed to mono, resampled to 44100 Hz)\n"
                  "through the pitch engine and prints one reading per 0.1 s of audio: time,\n"
                  "frequency, note with octave, cents and band. A frequency of 0 means no stable pitch.\n\n"
@@ -56,6 +56,8 @@ void printAnalyzeHelp(FILE* out)
                  "  --tracker precise       the tuner's tracker with precise readings (default)\n"
                  "  --tracker classic       the tuner's tracker alone\n"
                  "  --a4 HZ                 the reference pitch A4, whole Hz from 430 to 450 (default 440)\n"
+                 "  --every-block           a reading after every 1024-frame block (the engine's own\n"
+                 "                          timing) instead of ten a second (what the screen shows)\n"
                  "  --help                  this text\n"
                  "  --version               the version\n\n"
                  "Sample rates from 8000 to 384000 Hz are read. Exit status: 0 success, 1 the file\n"
@@ -106,6 +108,7 @@ int runAnalyze(int argc, char** argv)
     bool json = false;
     int threshold = kMicThreshold;
     bool precise = true;
+    bool everyBlock = false;
     float a4 = QELSSPack::kDefaultA4;
     CommandLine args(argc, argv);
     while (args.next()) {
@@ -114,6 +117,8 @@ int runAnalyze(int argc, char** argv)
             return kExitOk;
         if (args.flag("--json")) {
             json = true;
+        } else if (args.flag("--every-block")) {
+            everyBlock = true;
         } else if (args.value("--input-type", &value)) {
             if (value == "mic")
                 threshold = kMicThreshold;
@@ -168,6 +173,11 @@ int runAnalyze(int argc, char** argv)
         if (count > 0)
             listener->captureCallback(block, static_cast<int>(count));
         fed += count;
+        if (everyBlock) {
+            if (count > 0)
+                printReading(listener->theFreq(), a4, json, static_cast<double>(fed) / 44100.0);
+            continue;
+        }
         while (fed >= nextTick) {
             printReading(listener->theFreq(), a4, json, tick * 0.1);
             ++tick;

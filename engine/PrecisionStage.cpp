@@ -103,8 +103,10 @@ void PrecisionStage::applyWindow(const float* samples)
         loudest = std::max(loudest, e);
     }
     int quiet = 0;
-    while (quiet < kSpans - 1 && energy[quiet] < 0.01 * loudest)
+    while (quiet < kWindow / kSpanBlock && energy[quiet] < 0.01 * loudest)
         ++quiet;
+    soundBlocks_ = kWindow / kSpanBlock - quiet;
+    quiet = std::min(quiet, kSpans - 1);
     span_ = kWindow - quiet * kSpanBlock;
     lobe_ = static_cast<int>(std::lround(2.0 * kWindow / span_));
     const float* table = hann_;
@@ -162,14 +164,18 @@ int PrecisionStage::partialNear(float freq, float f0) const
     return best;
 }
 
-float PrecisionStage::harmonicAmplitude(float f0, float ceiling) const
+float PrecisionStage::harmonicAmplitude(float f0, float ceiling, int* partials) const
 {
     float sum = 0.0f;
+    int n = 0;
     for (int h = 1; h <= kMaxHarmonics && h * f0 <= ceiling; ++h) {
         const int k = partialNear(h * f0, f0);
-        if (k >= 0)
+        if (k >= 0) {
             sum += std::sqrt(power_[k]);
+            ++n;
+        }
     }
+    *partials = n;
     return sum;
 }
 
@@ -187,6 +193,8 @@ float PrecisionStage::refine(const float* samples, float hint)
     if (!isReady() || !samples)
         return 0.0f;
     applyWindow(samples);
+    if (soundBlocks_ < rules_.soundBlocks)
+        return 0.0f;
     fftwf_execute(static_cast<fftwf_plan>(plan_));
     const float* c = static_cast<const float*>(spectrum_);
     for (int k = 0; k < kBins; ++k)
@@ -236,17 +244,26 @@ float PrecisionStage::refine(const float* samples, float hint)
     const float distinct = lowest / (4.0f * std::max(rules_.tolerance, 1e-4f));
     const float ceiling = std::min({kNyquist, 12.0f * std::max(peak, hint), distinct});
     float sums[kMaxCandidates];
+    int partials[kMaxCandidates];
     float most = 0.0f;
     for (int i = 0; i < count; ++i) {
-        sums[i] = harmonicAmplitude(candidates[i], ceiling);
+        sums[i] = harmonicAmplitude(candidates[i], ceiling, &partials[i]);
         most = std::max(most, sums[i]);
     }
     if (!(most > 0.0f))
         return 0.0f;
-    // The highest candidate that the lower ones do not beat by their added harmonics.
+    // The highest candidate that no other beats by the harmonics it adds: a share of the
+    // amplitude and enough partials of its own.
+    const bool attack = span_ < kWindow;
     float f0 = 0.0f;
     for (int i = 0; i < count; ++i) {
-        if (sums[i] >= (1.0f - rules_.addedShare) * most && candidates[i] > f0)
+        if (!(sums[i] > 0.0f) || candidates[i] <= f0)
+            continue;
+        const int added = attack && rules_.addedPartials > 0 ? std::max(rules_.addedPartials, partials[i]) : 1;
+        bool beaten = false;
+        for (int j = 0; j < count && !beaten; ++j)
+            beaten = (1.0f - rules_.addedShare) * sums[j] > sums[i] && partials[j] >= partials[i] + added;
+        if (!beaten)
             f0 = candidates[i];
     }
 

@@ -20,6 +20,13 @@ public:
         // not harmonics of the higher one) carry at least this share of its summed harmonic
         // amplitudes.
         float addedShare = 0.1f;
+        // At an attack (a window only partly filled with sound), only when it also adds at
+        // least as many partials as the higher one holds, and at least this many: in the first
+        // milliseconds a stray low partial or two is the body's knock, not a fundamental (a
+        // real one brings its series). A steady tone needs one more partial: a missing
+        // fundamental may add a single odd harmonic. 0: the attack needs no more than a
+        // steady tone.
+        int addedPartials = 2;
         // Spectral peaks weaker than this fraction of the strongest (in power) are not harmonics,
         float floor = 1e-6f;
         // nor are those less than this many times the spectrum's median power (its noise).
@@ -31,6 +38,9 @@ public:
         // At an attack, no reading while one of those harmonics lies further from the fit
         // than this share of a bin of the analysed span.
         float agreementBins = 0.2f;
+        // At an attack, no reading before this many blocks (of 1024 samples) hold the sound:
+        // the first two are the pick's or the finger's knock on the body as much as the note.
+        int soundBlocks = 3;
     };
 
     PrecisionStage();
@@ -53,8 +63,9 @@ public:
     const float* power() const { return power_; }
 
 private:
-    // Summed amplitudes of the harmonic partials of f0 up to `ceiling` Hz.
-    float harmonicAmplitude(float f0, float ceiling) const;
+    // Summed amplitudes of the harmonic partials of f0 up to `ceiling` Hz; *partials receives
+    // how many there are.
+    float harmonicAmplitude(float f0, float ceiling, int* partials) const;
     // Median power of every fourth bin: the noise under the partials.
     float noisePower();
     // Windows the part of samples that holds sound into windowed_ (zeros before it).
@@ -76,6 +87,7 @@ private:
     static constexpr int kHannTables = kSpans * kWindow - kSpanBlock * kSpans * (kSpans - 1) / 2;
     float* hann_ = nullptr;
     int span_ = kWindow;         // samples analysed by the last refine()
+    int soundBlocks_ = 0;        // blocks of the last window that hold sound
     int lobe_ = 2;               // bins from a partial's peak to where its lobe has fallen 6 dB
     float* windowed_ = nullptr;  // kWindow
     float* power_ = nullptr;     // kBins

@@ -75,9 +75,11 @@ int main(int argc, char** argv)
             rules.tolerance = std::strtof(argv[++i], nullptr);
         else if (!std::strcmp(argv[i], "--measured") && hasValue)
             rules.measured = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--added-partials") && hasValue)
+            rules.addedPartials = std::atoi(argv[++i]);
         else {
             std::fprintf(stderr, "usage: engine_accuracy [classic|precise] [--added-share X] [--floor X] "
-                                 "[--tolerance X] [--measured N]\n");
+                                 "[--tolerance X] [--measured N] [--added-partials N]\n");
             return 2;
         }
     }

@@ -65,6 +65,8 @@ int main(int argc, char** argv)
                 rules.measured = static_cast<int>(value);
             else if (std::strcmp(argv[i], "--agreement-bins") == 0)
                 rules.agreementBins = value;
+            else if (std::strcmp(argv[i], "--added-partials") == 0)
+                rules.addedPartials = static_cast<int>(value);
             listener->precisionStage().setRules(rules);
             ++i;
         }

@@ -121,6 +121,58 @@ TEST(PreciseReadings, StretchedPartialsKeepTheNote)
     EXPECT_GT(readings, 40);
 }
 
+// A plucked E4 whose first milliseconds carry the body's knock: fast-dying (12 ms) partials a
+// twelfth and a fifth under the note, louder than it at first (as recorded guitars and
+// ukuleles show). The knock must never be
+// published as the note, not even once when the median filters start empty; with the attack
+// rules switched off it is (the fixture shows the fault).
+TEST(PreciseReadings, TheKnockAtTheAttackIsNotTheNote)
+{
+    const double f0 = 329.63;
+    const size_t silence = static_cast<size_t>(0.2 * tones::kRate);
+    std::vector<int16_t> samples(silence + static_cast<size_t>(1.0 * tones::kRate), 0);
+    for (size_t i = silence; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i - silence) / tones::kRate;
+        double v = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            v += 8000.0 / h * std::exp(-(1.0 + 0.5 * h) * t) * std::sin(2.0 * std::numbers::pi * h * f0 * t);
+        for (const double knock : {f0 / 3.0, 2.0 * f0 / 3.0})
+            v += 12000.0 * std::exp(-t / 0.012) * std::sin(2.0 * std::numbers::pi * knock * t);
+        samples[i] = tones::clip(v);
+    }
+    struct Row {
+        const char* name;
+        int soundBlocks;
+        int addedPartials;
+        bool knockPublished;
+    };
+    const PrecisionStage::Rules defaults;
+    for (const Row& row : {Row{"the attack rules", defaults.soundBlocks, defaults.addedPartials, false},
+                           Row{"no attack rules", 2, 0, true}}) {
+        SCOPED_TRACE(row.name);
+        FFTListener listener;
+        listener.setThread(115);
+        listener.setTuningMode(TrackerMode::Tuner);
+        listener.setPreciseReadings(true);
+        PrecisionStage::Rules rules;
+        rules.soundBlocks = row.soundBlocks;
+        rules.addedPartials = row.addedPartials;
+        listener.precisionStage().setRules(rules);
+        int readings = 0;
+        int wrong = 0;
+        tones::feed(listener, samples, 1024, [&] {
+            const float f = listener.theFreq();
+            if (f > 0.0f) {
+                ++readings;
+                if (std::fabs(tones::cents(f, f0)) > 50.0)
+                    ++wrong;
+            }
+        });
+        EXPECT_GT(readings, 20);
+        EXPECT_EQ(wrong > 0, row.knockPublished) << wrong << " readings off the note";
+    }
+}
+
 TEST(PreciseReadings, OnlyTheTunersModeChanges)
 {
     // With precise readings on, modes 4 and -1 still run no tracker, and modes 0..2 read as
