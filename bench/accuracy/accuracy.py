@@ -12,7 +12,9 @@ prints, per note and overall, for the sustained part of the note:
   p95   95th percentile of the absolute error in cents
   oct   share of readings an octave or more off (|error| > 600 cents); these
         are left out of med and p95
-  miss  share of readings with no pitch (0 Hz)
+  miss  share of readings with no pitch (0 Hz); for the tuner these are the
+        blocks of the sustained part before its first reading (no note of the
+        run has a gap after it)
   t5    seconds from the attack to the first reading within 5 cents (median
         over the velocities; "-" when a tracker never gets there)
   cpu   CPU seconds (user + system) the tracker used for all the files
@@ -47,9 +49,17 @@ Synthetic notes follow the recorded ones: a pure sine and a plucked tone (ten
 harmonics at 1/h, the higher ones dying faster) on every fifth semitone from
 B0 (30.9 Hz) to B7 (3951 Hz); their truth is the frequency they were made at.
 
-Reading times: analyze prints the time of each reading; aubiopitch prints the
-time of each 512-sample hop. Both count from the start of the file; the attack
-is the first sample above 1 % of the file's peak.
+Local truth: a recorded string's pitch wanders (see Drift), so the recorded
+notes also get a second table: each reading against the pitch of the sound it
+was made from, measured as the truth is over the LOCAL_SPAN (0.5 s) before it
+(the analysis window and the reach of the median filters). It separates the
+tracker's own error from the string's wandering.
+
+Reading times: analyze runs with --every-block and prints theFreq after every
+1024-frame block, the engine's own timing (the window reads it ten times a
+second, which adds 0 to 0.1 s, 0.05 s on average, to what a player sees);
+aubiopitch prints the time of each 512-sample hop. Both count from the start
+of the file; the attack is the first sample above 1 % of the file's peak.
 
 Needs /usr/bin/python3 with numpy (Debian package python3-numpy), fluidsynth,
 fluid-soundfont-gm and aubio-tools; run.sh installs whatever is missing.
@@ -81,6 +91,7 @@ INSTRUMENTS = {
 VELOCITIES = (50, 80, 110)
 HOLD_MS = 4000
 SYNTHETIC_KEYS = range(23, 108, 5)   # B0 .. B7, every fifth semitone
+LOCAL_SPAN = 0.5   # seconds of sound behind a reading: its window and the median filters' reach
 
 
 def parse_note(text):
@@ -225,7 +236,8 @@ def cpu_of_children():
 
 
 def run_analyze(binary, wav, input_type, tracker):
-    out = subprocess.run([binary, "analyze", "--json", "--input-type", input_type, "--tracker", tracker, wav],
+    out = subprocess.run([binary, "analyze", "--json", "--every-block", "--input-type", input_type,
+                          "--tracker", tracker, wav],
                          check=True, capture_output=True, text=True).stdout
     readings = []
     for line in out.splitlines():
@@ -246,9 +258,27 @@ def run_aubio(method, wav):
     return readings
 
 
-def score(readings, truth, attack, start, end):
-    """Errors over the sustained part, and the time to the first reading within 5 cents."""
-    errors, octave, missing = [], 0, 0
+def local_truths(x, start, end, nominal):
+    """The pitch of the sound each reading is made from: for every 0.1 s tick of the sustained
+    part, measured as the truth is over the LOCAL_SPAN seconds before it."""
+    ticks = np.arange(math.ceil(max(start, LOCAL_SPAN) * 10) / 10, end + 1e-9, 0.1)
+    return [(t, true_pitch(x, t - LOCAL_SPAN, t, nominal, 1 << 18)[0]) for t in ticks]
+
+
+def local_at(local, t):
+    """The local truth of the latest tick at or before t (the first one before the first)."""
+    best = local[0][1]
+    for tick, f in local:
+        if tick > t + 1e-9:
+            break
+        best = f
+    return best
+
+
+def score(readings, truth, attack, start, end, local=None):
+    """Errors over the sustained part (against the note's truth and, where given, against the
+    local truth), and the time to the first reading within 5 cents."""
+    errors, local_errors, octave, missing = [], [], 0, 0
     for t, f in readings:
         if not start <= t <= end:
             continue
@@ -260,9 +290,10 @@ def score(readings, truth, attack, start, end):
             octave += 1
         else:
             errors.append(e)
+            local_errors.append(abs(cents(f, local_at(local, t))) if local else e)
     settle = next((t - attack for t, f in readings
                    if t >= attack and f > 0 and abs(cents(f, truth)) <= 5), None)
-    return {"errors": errors, "octave": octave, "missing": missing,
+    return {"errors": errors, "local": local_errors, "octave": octave, "missing": missing,
             "count": len(errors) + octave + missing, "settle": settle}
 
 
@@ -272,7 +303,10 @@ def summarise(results):
     errors = [e for r in results for e in r["errors"]]
     count = sum(r["count"] for r in results)
     settles = [r["settle"] for r in results if r["settle"] is not None]
+    local = [e for r in results for e in r["local"]]
     return {
+        "lmed": float(np.median(local)) if local else None,
+        "lp95": float(np.percentile(local, 95)) if local else None,
         "med": float(np.median(errors)) if errors else None,
         "p95": float(np.percentile(errors, 95)) if errors else None,
         "oct": 100.0 * sum(r["octave"] for r in results) / count if count else None,
@@ -327,6 +361,7 @@ def main():
                 x = render(bank, program, key, velocity, wav, args.soundfont)
                 attack, start, end = sustained_span(x)
                 truth, spread = true_pitch(x, start, end, nominal)
+                local = local_truths(x, start, end, nominal)
                 row[3].append(cents(truth, nominal))
                 row[4].append(spread)
                 row[6].append(drift(x, start, end, truth))
@@ -334,7 +369,7 @@ def main():
                     before = cpu_of_children()
                     readings = run(wav)
                     cpu[name] += cpu_of_children() - before
-                    row[5][name].append(score(readings, truth, attack, start, end))
+                    row[5][name].append(score(readings, truth, attack, start, end, local))
             per_note.append(row)
             print("  %-4s %-8s done" % (text, instrument), file=sys.stderr)
     recorded = len(per_note)
@@ -370,6 +405,17 @@ def main():
         overall = {n: summarise([s for row in rows for s in row[5][n]]) for n in names}
         print("| %s | | | | | | " % label + " | ".join("**%s**" % cell(overall[n]) for n in names) + " |")
     print("| CPU s | | | | | | " + " | ".join("%.2f" % cpu[n] for n in names) + " |")
+
+    print("\nRecorded notes against the local truth (the pitch of the %.1f s before each reading): "
+          "median / p95 |error| in cents.\n" % LOCAL_SPAN)
+    print("| Note | Sound | " + " | ".join(names) + " |")
+    print("|---|---|" + "---|" * len(names))
+    def local_cell(summary):
+        return "%s / %s" % tuple("-" if v is None else "%.1f" % v for v in (summary["lmed"], summary["lp95"]))
+    for text, instrument, _, _, _, scores, _ in per_note[:recorded]:
+        print("| %s | %s | %s |" % (text, instrument, " | ".join(local_cell(summarise(scores[n])) for n in names)))
+    overall = {n: summarise([s for row in per_note[:recorded] for s in row[5][n]]) for n in names}
+    print("| **all recorded** | | " + " | ".join("**%s**" % local_cell(overall[n]) for n in names) + " |")
     return 0
 
 
