@@ -2,8 +2,9 @@
 // Prints what the listener computes for every block of an audio file, exactly, so two builds of
 // the engine can be compared byte for byte (bench/engine/fidelity-check.sh):
 //   engine_trace FILE MODE THRESHOLD [--playing] [--precise] [--added-share X] [--noise-margin X]
-//                [--tolerance X] [--measured N] [--agreement-bins X]
-// (the last four move the precision stage's rules, to see how the readings depend on them).
+//                [--tolerance X] [--measured N] [--agreement-bins X] [--added-partials N]
+//                [--sound-blocks N]
+// (the options with values move the precision stage's rules, to see how the readings depend on them).
 // One line per 1024-sample block: block number, level, theFreq and mFreq as hexadecimal floats,
 // and a hash of the power spectrum and of the autocorrelation as the tracker left it.
 #include "AudioFileReader.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
                 rules.agreementBins = value;
             else if (std::strcmp(argv[i], "--added-partials") == 0)
                 rules.addedPartials = static_cast<int>(value);
+            else if (std::strcmp(argv[i], "--sound-blocks") == 0)
+                rules.soundBlocks = static_cast<int>(value);
             listener->precisionStage().setRules(rules);
             ++i;
         }
