@@ -13,6 +13,9 @@ Item {
     required property QELAboutPage page
     property real renderScale: 1
     readonly property int pageTop: 170
+    // Something open over the page (an alert, the share sheet, the adapter's instructions):
+    // Escape belongs to it, not to the page.
+    readonly property bool covered: page.alertShown || page.shareSheet.shown || page.inputMicShown
 
     anchors.fill: parent
     visible: page.shown || fade.running

@@ -143,6 +143,25 @@ private slots:
         QTRY_VERIFY(!follow.vc());
         QVERIFY(rig.usage.log.contains(QStringLiteral("begin:FollowPage")));
         QVERIFY(rig.usage.log.contains(QStringLiteral("end:FollowPage")));
+
+        // Escape belongs to the follow page while it is open, not to the about page under it.
+        about.showSubscribe();
+        QTRY_VERIFY(follow.vc() && follow.followView() && follow.followView()->isVisible());
+        QTRY_VERIFY(named(follow.followView(), QStringLiteral("email"))->hasActiveFocus());
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!follow.vc());
+        QVERIFY(tuner->aboutIsShown());
+
+        // Nor while something is open over the about page; then it closes it.
+        about.showInputMicInstr();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(tuner->aboutIsShown());
+        about.hideInputMicInstr();
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!tuner->aboutIsShown());
+        QTRY_COMPARE(viewMain->scale(), 1.0);
         AppHome::setOverride(QString());
     }
 };

@@ -331,6 +331,25 @@ Item {
         enabled: !root.screenPresented && !settingsMenu.isOpen
         onClicked: (mouse) => settingsMenu.openAt(mouse.x, mouse.y)
     }
+    // Escape closes the about page when it is the only screen over the tuner and nothing is
+    // open over it (a screen that can be covered says so in its `covered` property).
+    readonly property bool onlyAboutPresented: {
+        if (!root.controller.aboutIsShown)
+            return false
+        let presented = 0
+        const screens = screenLayer.children
+        for (let i = 0; i < screens.length; ++i) {
+            if (screens[i].visible && (++presented > 1 || screens[i].covered === true))
+                return false
+        }
+        return true
+    }
+    Shortcut {
+        objectName: "closeAboutShortcut"
+        sequence: "Esc"
+        enabled: root.onlyAboutPresented
+        onActivated: root.controller.blockerTapped()
+    }
     Shortcut {
         sequences: ["Ctrl+,", "Menu"]
         enabled: !root.screenPresented
