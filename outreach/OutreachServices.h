@@ -3,6 +3,7 @@
 // link opener, the HTTP client, the subscription's configuration and the maker's addresses.
 #pragma once
 
+#include "StoreListing.h"
 #include "SubscribeConfig.h"
 
 #include <QString>
@@ -25,10 +26,7 @@ struct OutreachLinks {
     QString socialHandle = QStringLiteral("tavrintuner");
     QString feedbackAddress = QStringLiteral("feedback@tavrintuner.com");
     // The review page in the store app, then the store's web page for a system without one.
-    QString storeReview = QStringLiteral(
-        "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews"
-        "?type=Purple+Software&id=1000000000"
-        "|https://apps.apple.com/app/id1000000000?action=write-review");
+    QString storeReview = storeReviewLink();
 };
 
 struct OutreachServices {

@@ -5,6 +5,7 @@
 // context at start-up; tests make their own.
 #pragma once
 
+#include "StoreListing.h"
 #include "PromoServices.h"
 
 #include <QByteArray>
@@ -47,5 +48,3 @@ struct PromoContext {
     static void setShared(const PromoContext* context);
 };
 
-// The product's store identifier: the number the rate link's store review address carries.
-inline constexpr int kTavrinStoreIdentifier = 1000000000;
