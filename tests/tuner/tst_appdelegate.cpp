@@ -2,14 +2,13 @@
 // The application delegate: launch order, the three window forms, "evJumpTo" links.
 #include "AnalyticsRecorder.h"
 #include "AnalyticsSink.h"
-#include "ImageProvider.h"
 #include "NotificationCenter.h"
 #include "QELAppDelegate.h"
 #include "QELStringLabel.h"
 #include "TunerFakes.h"
 #include "UrlOpener.h"
+#include "WindowRig.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -25,12 +24,9 @@ struct CaptureSink : AnalyticsSink {
     void record(const AnalyticsRecord& r) override { records.append(r); }
 };
 
-struct Rig {
-    FakePitch pitch;
-    FakeRoute route;
-    FakeTunings tunings = sampleCatalogue();
-    FakePrefs prefs;
-    FakeUsage usage;
+// The window's stand-ins, with a recorder that keeps what it records, a notification centre
+// and a URL opener of the test's own.
+struct Rig : WindowFakes {
     AnalyticsRecorder recorder;
     std::shared_ptr<CaptureSink> sink = std::make_shared<CaptureSink>();
     NotificationCenter center;
@@ -44,19 +40,12 @@ struct Rig {
     }
     QELAppDelegate::Services services(bool window)
     {
-        QELAppDelegate::Services s;
+        QELAppDelegate::Services s = WindowFakes::services();
         s.recorder = &recorder;
         s.notifications = &center;
         s.urlOpener = &opener;
         s.startListener = [this] { order << "listen"; };
-        s.controller.pitch = &pitch;
-        s.controller.route = &route;
-        s.controller.tunings = &tunings;
-        s.controller.prefs = &prefs;
-        s.controller.usage = &usage;
-        s.controller.startTimer = false;
         s.createWindow = window;
-        s.prepareEngine = [](QQmlApplicationEngine& engine) { ImageProvider::installInto(engine); };
         return s;
     }
 };
