@@ -30,6 +30,7 @@
 #include "QmlLoadWatch.h"
 #include "Screenshot.h"
 #include "ScreenLayer.h"
+#include "QuitOnSignals.h"
 #include "ScreenSaverInhibitor.h"
 #include "SingleInstance.h"
 #include "SubscribeConfig.h"
@@ -385,6 +386,9 @@ int runGui(int argc, char** argv)
         taps.start(qMax(1, qRound(options.tapSeconds * 1000.0)));
     }
 
+    // The session's end (SIGTERM, SIGHUP) or Ctrl+C leaves through the same door as closing
+    // the window.
+    QuitOnSignals quitOnSignals;
     WindowCapture capture(*delegate.window(), *delegate.viewController(), sinceStart);
     if (!options.screenshot.isEmpty())
         capture.schedule(options.screenshot, options.afterSeconds, options.dumpState);

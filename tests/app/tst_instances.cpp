@@ -2,7 +2,7 @@
 // One window per home, with real processes: a second start with the same home brings the
 // first forward and exits; another home is another tuner; a home whose holder died is free
 // again; a screenshot run leaves a running tuner alone. And the socket's name follows the
-// home's real folder, whatever path leads there.
+// home's real folder, whatever path leads there. SIGTERM closes a tuner cleanly.
 #include "SingleInstance.h"
 
 #include <QFile>
@@ -108,8 +108,13 @@ void TestInstances::oneWindowPerHome()
     QTRY_VERIFY_WITH_TIMEOUT(holds(lock, next.processId()), 30000);
     QVERIFY(tuner.run({QStringLiteral("--home"), homeA.path()}).out.contains(QLatin1String("brought forward")));
     QCOMPARE(next.state(), QProcess::Running);
-    next.kill();
-    next.waitForFinished();
+
+    // The session ends: SIGTERM closes the tuner as its window would, and its lock goes with it.
+    next.terminate();
+    QVERIFY(next.waitForFinished(30000));
+    QCOMPARE(next.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(next.exitCode(), 0);
+    QVERIFY(!QFile::exists(lock));
 }
 
 void TestInstances::serverNameFollowsTheRealFolder()
