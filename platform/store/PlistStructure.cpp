@@ -275,8 +275,56 @@ bool checkBinaryPlist(const QByteArray& bytes, const PlistLimits& limits, QStrin
     return true;
 }
 
+// The most attributes (name="value" pairs) in one tag or in the XML declaration. Qt's reader
+// takes time that grows with the square of a tag's attributes; a property list's tags have at
+// most one and its declaration three. One linear pass over the markup, quoted values, comments,
+// CDATA sections and the document type skipped; unterminated markup is left to the reader.
+int mostAttributes(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    const auto at = [&](qsizetype i, const char* word) {
+        const qsizetype length = qsizetype(std::strlen(word));
+        return i + length <= n && std::memcmp(p + i, word, size_t(length)) == 0;
+    };
+    const auto skipPast = [&](qsizetype from, const char* end) {
+        const qsizetype found = bytes.indexOf(end, from);
+        return found < 0 ? n : found + qsizetype(std::strlen(end));
+    };
+    int most = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] != '<') {
+            ++i;
+        } else if (at(i, "<!--")) {
+            i = skipPast(i + 4, "-->");
+        } else if (at(i, "<![CDATA[")) {
+            i = skipPast(i + 9, "]]>");
+        } else if (at(i, "<!")) {
+            int brackets = 0;  // the document type's internal subset may hold '>'
+            for (++i; i < n && !(p[i] == '>' && brackets == 0); ++i)
+                brackets += p[i] == '[' ? 1 : p[i] == ']' ? -1 : 0;
+        } else {
+            int pairs = 0;
+            char quote = 0;
+            for (++i; i < n && (quote || p[i] != '>'); ++i) {
+                if (quote)
+                    quote = p[i] == quote ? 0 : quote;
+                else if (p[i] == '"' || p[i] == '\'')
+                    quote = p[i];
+                else if (p[i] == '=')
+                    ++pairs;
+            }
+            most = std::max(most, pairs);
+        }
+    }
+    return most;
+}
+
 bool checkXmlPlist(const QByteArray& bytes, const PlistLimits& limits, QString* why)
 {
+    if (mostAttributes(bytes) > limits.maxAttributes)
+        return refuse(why, QStringLiteral("a tag with more than %1 attributes").arg(limits.maxAttributes));
     QXmlStreamReader xml(bytes);
     int depth = 0;
     qint64 elements = 0;

@@ -24,6 +24,8 @@ struct PlistLimits {
                                   // every reference; our largest files hold 8 MB
     qint64 maxUnescapeWork = 1 << 26; // XML texts: escapes (&amp;, &#38; ...) times the text's
                                   // length, the bytes libplist moves to resolve them
+    int maxAttributes = 16;       // XML: attributes in one tag (Qt's reader takes time that
+                                  // grows with their square; a property list's tags have one)
 };
 
 // Binary lists ("bplist00"): the trailer, the offset table and every object are checked

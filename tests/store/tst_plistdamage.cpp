@@ -223,6 +223,15 @@ void TestPlistDamage::refused_data()
                                                             + "</string></array>") << "escaped";
     QTest::addRow("XML key of 100000 escapes") << xmlWrapped("<dict><key>" + QByteArray("&#38;").repeated(100000)
                                                            + "</key><true/></dict>") << "escaped";
+    // Found by the fuzzer: Qt's reader takes time that grows with the square of a tag's
+    // attributes (8,681 in the declaration took 1.6 s).
+    QByteArray manyAttributes;
+    for (int i = 0; i < 12000; ++i)
+        manyAttributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QTest::addRow("XML tag with 12000 attributes") << xmlWrapped("<array" + manyAttributes + "/>") << "attributes";
+    QTest::addRow("XML declaration with 8000 attributes")
+        << "<?xml version=\"1.0\"" + QByteArray(" encoding=\"UTF-8\"").repeated(8000) + "?><plist><array/></plist>"
+        << "attributes";
     QTest::addRow("XML date with a comment inside") << xmlWrapped("<array><date>2011-01-01T00:00:00Z<!-- x --></date></array>") << "date";
 }
 
