@@ -349,6 +349,14 @@ def main():
         trackers = {name: trackers[name] for name in chosen}
     per_note = []   # (label, instrument, nominal, [truth cents], [spread], {tracker: [score]}, [drift])
     cpu = {name: 0.0 for name in trackers}
+
+    def run_all(wav, scores, truth, attack, start, end, local=None):
+        """Runs every tracker on wav, adds its score to scores[tracker] and its CPU time."""
+        for name, run in trackers.items():
+            before = cpu_of_children()
+            readings = run(wav)
+            cpu[name] += cpu_of_children() - before
+            scores[name].append(score(readings, truth, attack, start, end, local))
     started = time.time()
     for instrument, (bank, program, notes) in INSTRUMENTS.items():
         for text in notes.split():
@@ -365,11 +373,7 @@ def main():
                 row[3].append(cents(truth, nominal))
                 row[4].append(spread)
                 row[6].append(drift(x, start, end, truth))
-                for name, run in trackers.items():
-                    before = cpu_of_children()
-                    readings = run(wav)
-                    cpu[name] += cpu_of_children() - before
-                    row[5][name].append(score(readings, truth, attack, start, end, local))
+                run_all(wav, row[5], truth, attack, start, end, local)
             per_note.append(row)
             print("  %-4s %-8s done" % (text, instrument), file=sys.stderr)
     recorded = len(per_note)
@@ -381,11 +385,7 @@ def main():
             wav = os.path.join(args.work, "%s-%s.wav" % (kind, text.replace("#", "s")))
             x = synthesise(kind, nominal, wav)
             attack, start, end = sustained_span(x)
-            for name, run in trackers.items():
-                before = cpu_of_children()
-                readings = run(wav)
-                cpu[name] += cpu_of_children() - before
-                row[5][name].append(score(readings, nominal, attack, start, end))
+            run_all(wav, row[5], nominal, attack, start, end)
             per_note.append(row)
             print("  %-4s %-8s done" % (text, kind), file=sys.stderr)
 
