@@ -36,8 +36,11 @@ httpd.socket = context.wrap_socket(httpd.socket, server_side=True)
 httpd.serve_forever()
 PY
 
+# Made-up key and list; every shot addresses a loopback host (the closed port unless a shot
+# names its server's), so no run of this script can reach the service the key's data centre names.
 export TAVRIN_SUBSCRIBE_KEY=0123456789abcdef0123456789abcdef-us1
 export TAVRIN_SUBSCRIBE_LIST=0123456789
+export TAVRIN_SUBSCRIBE_HOST=127.0.0.1:47899
 export TAVRIN_SUBSCRIBE_CA_FILE="$work/cert.pem"
 shot() {  # NAME ARGS...
   name=$1; shift

@@ -29,12 +29,18 @@ struct Case {
     const char* classicNote;         // what the tuner tracker alone names ("" for no pitch)
 };
 
+// A listener in the tuner's mode at the instrument's threshold, with or without precise readings.
+void setUpTuner(FFTListener& listener, bool precise)
+{
+    listener.setThread(115);
+    listener.setTuningMode(TrackerMode::Tuner);
+    listener.setPreciseReadings(precise);
+}
+
 float readFinal(const std::vector<int16_t>& samples, bool precise)
 {
     auto listener = std::make_unique<FFTListener>();
-    listener->setThread(115);
-    listener->setTuningMode(TrackerMode::Tuner);
-    listener->setPreciseReadings(precise);
+    setUpTuner(*listener, precise);
     tones::feed(*listener, samples);
     return listener->theFreq();
 }
@@ -107,9 +113,7 @@ TEST(PreciseReadings, StretchedPartialsKeepTheNote)
         samples[i] = tones::clip(v);
     }
     FFTListener listener;
-    listener.setThread(115);
-    listener.setTuningMode(TrackerMode::Tuner);
-    listener.setPreciseReadings(true);
+    setUpTuner(listener, true);
     int readings = 0;
     tones::feed(listener, samples, 1024, [&] {
         const float f = listener.theFreq();
@@ -151,9 +155,7 @@ TEST(PreciseReadings, TheKnockAtTheAttackIsNotTheNote)
                            Row{"no attack rules", 2, 0, true}}) {
         SCOPED_TRACE(row.name);
         FFTListener listener;
-        listener.setThread(115);
-        listener.setTuningMode(TrackerMode::Tuner);
-        listener.setPreciseReadings(true);
+        setUpTuner(listener, true);
         PrecisionStage::Rules rules;
         rules.soundBlocks = row.soundBlocks;
         rules.addedPartials = row.addedPartials;
@@ -218,9 +220,7 @@ TEST(PreciseReadings, FirstReadingAtTheSameAnalysisAsWithoutThem)
     int firstShown[2] = {0, 0};
     for (const bool precise : {false, true}) {
         FFTListener listener;
-        listener.setThread(115);
-        listener.setTuningMode(TrackerMode::Tuner);
-        listener.setPreciseReadings(precise);
+        setUpTuner(listener, precise);
         int blocks = 0;
         tones::feed(listener, tone, 1024, [&] {
             ++blocks;

@@ -37,7 +37,8 @@ private slots:
         QTest::addColumn<QString>("openable");  // "web+mail", "web", "nothing"
         QTest::addColumn<QStringList>("taps");
         QTest::addColumn<QStringList>("events");
-        QTest::addColumn<QStringList>("opened");  // the start of each link opened
+        QTest::addColumn<QStringList>("opened");  // the start of each link handed to the recording
+                                                   // opener: data only, nothing is fetched
 
         const QString all = QStringLiteral("web+mail");
         QTest::newRow("tweet, post") << all << QStringList{"tweet", "post"}

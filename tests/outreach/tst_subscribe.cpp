@@ -238,7 +238,7 @@ private slots:
     // store; a value in the wrong format is dropped with a warning that does not repeat it.
     void configuration()
     {
-        const QString otherKey = QStringLiteral("ffffffffffffffffffffffffffffffff-eu2");
+        const QString otherKey = QStringLiteral("ffffffffffffffffffffffffffffffff-eu2");  // made up too
         QMap<QString, QString> env{{kSubscribeKeyEnv, otherKey}, {kSubscribeListEnv, QStringLiteral("BADLIST")}};
         Prefs prefs;
         prefs.values = {{QStringLiteral("subscribeKey"), QStringLiteral("0000")},

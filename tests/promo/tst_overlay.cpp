@@ -8,6 +8,18 @@
 
 #include <QPointer>
 
+namespace {
+
+// The fixture package shown full-size over the rig's host, as the notice controller shows it.
+QELCustomView* presentPackage(OverlayHost& rig, const QString& package, bool tapClose)
+{
+    return QELCustomView::present(
+        QELCustomView::initWithDataPath(fixture(package), QStringLiteral("drjt"), tapClose, rig.services()),
+        rig.host, false);
+}
+
+} // namespace
+
 class TestOverlay : public QObject {
     Q_OBJECT
 
@@ -24,10 +36,7 @@ void TestOverlay::liesInThePackagesFrame()
 {
     OverlayHost rig;
     QVERIFY(rig.show());
-    QELCustomView* view = QELCustomView::present(
-        QELCustomView::initWithDataPath(fixture(QStringLiteral("good.qelpkg")), QStringLiteral("drjt"), true,
-                                        rig.services()),
-        rig.host, false);
+    QELCustomView* view = presentPackage(rig, QStringLiteral("good.qelpkg"), true);
     QVERIFY(view);
     QQuickItem* item = view->item();
     QCOMPARE(QRectF(item->x(), item->y(), item->width(), item->height()), QRectF(10, 20, 300, 400));
@@ -76,9 +85,7 @@ void TestOverlay::tapGoesToTheTopmostElement()
 
     OverlayHost rig;
     QVERIFY(rig.show());
-    QELCustomView* view = QELCustomView::present(
-        QELCustomView::initWithDataPath(fixture(package), QStringLiteral("drjt"), tapClose, rig.services()),
-        rig.host, false);
+    QELCustomView* view = presentPackage(rig, package, tapClose);
     QVERIFY(view);
     if (scrolledTo > 0) {
         auto* content = view->item()->findChild<QQuickItem*>(QStringLiteral("promoContent"));
@@ -103,10 +110,7 @@ void TestOverlay::closingFadesAndRemoves()
 {
     OverlayHost rig;
     QVERIFY(rig.show());
-    QELCustomView* view = QELCustomView::present(
-        QELCustomView::initWithDataPath(fixture(QStringLiteral("good.qelpkg")), QStringLiteral("drjt"), true,
-                                        rig.services()),
-        rig.host, false);
+    QELCustomView* view = presentPackage(rig, QStringLiteral("good.qelpkg"), true);
     QVERIFY(view);
     QPointer<QQuickItem> item = view->item();
     rig.tap(item->mapToScene(QPointF(250, 100)));
