@@ -18,7 +18,7 @@ int g_pipe[2] = {-1, -1};  // [0] written by the handler, [1] read by the event 
 void onSignal(int number)
 {
     const int saved = errno;
-    const char byte = static_cast<char>(number);
+    const char byte = static_cast<char>(number);  // any byte would do
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
     errno = saved;
 }
@@ -59,8 +59,8 @@ QuitOnSignals::~QuitOnSignals()
 void QuitOnSignals::readSignal()
 {
     char byte = 0;
-    if (::read(g_pipe[1], &byte, 1) == 1 && m_received == 0) {
-        m_received = static_cast<unsigned char>(byte);
+    if (::read(g_pipe[1], &byte, 1) == 1 && !m_quitting) {
+        m_quitting = true;
         QCoreApplication::quit();
     }
 }

@@ -2,9 +2,8 @@
 // Ends the event loop on SIGTERM, SIGINT or SIGHUP (the session ending, Ctrl+C in a terminal,
 // the terminal closing), so the window's own way out runs: the usage log is written, the
 // screen saver is let go and the home's lock is removed, as when the window is closed. The
-// handler only writes the signal's number to a pipe; the event loop reads it. A second signal
-// while the tuner is on its way out takes the default action, so a stuck exit can still be
-// ended. One object at a time.
+// handler only writes a byte to a pipe; the event loop reads it. The same signal a second time
+// takes the default action, so a stuck exit can still be ended. One object at a time.
 #pragma once
 
 #include <QObject>
@@ -16,12 +15,9 @@ public:
     explicit QuitOnSignals(QObject* parent = nullptr);
     ~QuitOnSignals() override;
 
-    bool isActive() const { return m_notifier != nullptr; }  // false: the pipe could not be made
-    int received() const { return m_received; }               // the signal that ended the loop, or 0
-
 private:
     void readSignal();
 
     QSocketNotifier* m_notifier = nullptr;
-    int m_received = 0;
+    bool m_quitting = false;
 };
